@@ -1,0 +1,13 @@
+#pragma once
+// One JSON library for the whole program: Boost.JSON, which keeps object members in insertion order.
+#include <boost/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace velomarch {
+namespace json = boost::json;
+
+// `text` as a JSON string literal, quotes included.
+std::string json_quote(std::string_view text);
+}  // namespace velomarch

@@ -1,0 +1,20 @@
+#pragma once
+// Small text helpers shared by every layer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velomarch {
+
+// Decodes UTF-8; every byte that does not start a valid sequence becomes U+FFFD.
+std::u32string utf8_to_code_points(std::string_view text);
+// Re-encodes text as valid UTF-8, replacing invalid bytes with U+FFFD.
+std::string repair_utf8(std::string_view bytes);
+void append_utf8(std::string& out, char32_t c);
+// Percent-decodes every `%XX`; a `%` not followed by two hex digits stays as it is.
+std::string percent_decode(std::string_view text);
+// Backslash-escapes every backslash and single quote, for a JavaScript single-quoted literal.
+std::string escape_single_quoted(std::string_view text);
+bool is_visible_ascii_or_tab(std::string_view text);
+
+}  // namespace velomarch

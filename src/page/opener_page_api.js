@@ -1,0 +1,1 @@
+// The opener's page API attaches to window.__SHELL__ when it exists; filled in with the opener.
