@@ -20,6 +20,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme);
 // An absolute URL, kept in its serialised form.
 class Url {
  public:
+  Url() : text_("about:blank") {}
   static std::optional<Url> parse(std::string_view text);
 
   const std::string& text() const { return text_; }
