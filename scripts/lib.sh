@@ -1,6 +1,5 @@
 # Shared by the two top-level commands: configure-and-build helpers.
 set -euo pipefail
-[ -n "${ROOT:-}" ] || true
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
 
