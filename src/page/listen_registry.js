@@ -1,0 +1,19 @@
+// Evaluated by the native side for each listen: records the listener in the page's registry, which
+// the dispatch function reads. Objects without a prototype, so event names such as "constructor"
+// cannot collide with inherited members.
+(function () {
+  const registryName = '__internal_unstable_listeners_object_id__';
+  const hasOwn = Object.prototype.hasOwnProperty;
+  const event = __TEMPLATE_event__;
+  if (!hasOwn.call(window, registryName)) {
+    Object.defineProperty(window, registryName, { value: Object.create(null) });
+  }
+  const registry = window[registryName];
+  if (!hasOwn.call(registry, event)) {
+    Object.defineProperty(registry, event, { value: Object.create(null) });
+  }
+  Object.defineProperty(registry[event], __TEMPLATE_event_id__, {
+    value: { target: __TEMPLATE_target__, handlerId: __TEMPLATE_handler_id__ },
+    configurable: true,
+  });
+})();
