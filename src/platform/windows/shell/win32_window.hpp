@@ -1,0 +1,106 @@
+#pragma once
+// One top-level Win32 window built from its WindowRecord, with a child host window that the
+// webview fills. Lives on the event-loop thread.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/window_record.hpp"
+#include "core/json.hpp"
+#include "platform/windows/shell/win32_event_loop.hpp"
+#include "shell/window.hpp"
+
+namespace velomarch::win {
+
+// Window events as the page receives them: the event name and its JSON payload.
+using WindowEventSink = std::function<void(std::string_view event, json::value payload)>;
+
+struct Monitor {
+  std::string name;
+  double scale_factor = 1;
+  shell::PhysicalPosition position;
+  shell::PhysicalSize size;
+  shell::PhysicalPosition work_position;
+  shell::PhysicalSize work_size;
+};
+json::value to_json(const Monitor& m);
+
+class Win32Window final : public shell::Window {
+ public:
+  struct Options {
+    WindowRecord record;
+    std::optional<std::span<const std::uint8_t>> icon_rgba;  // 32 x 32 RGBA; the default window icon
+    WindowEventSink events;
+    std::function<void()> destroyed;  // after the window is gone (the application counts windows)
+    std::function<void(RECT)> host_resized;  // the child host's new client rectangle (for the webview)
+  };
+
+  // Fails with the system's error text.
+  static std::unique_ptr<Win32Window> create(Win32EventLoop& loop, Options options);
+  ~Win32Window() override;
+
+  HWND hwnd() const { return hwnd_; }
+  HWND host() const { return host_; }
+
+  const std::string& label() const override { return record_.label; }
+  double scale_factor() const override;
+  shell::PhysicalSize inner_size() const override;
+  shell::PhysicalPosition outer_position() const override;
+  bool is_maximized() const override;
+  void toggle_maximize() override;
+  void on_close_requested(shell::CloseRequestedHook hook) override { close_hook_ = std::move(hook); }
+
+  shell::PhysicalPosition inner_position() const;
+  shell::PhysicalSize outer_size() const;
+  bool is_fullscreen() const { return false; }
+  bool is_minimized() const;
+  bool is_focused() const;
+  bool is_decorated() const;
+  bool is_resizable() const;
+  bool is_maximizable() const;
+  bool is_minimizable() const;
+  bool is_closable() const;
+  bool is_visible() const;
+  bool is_enabled() const;
+  bool is_always_on_top() const;
+  std::string title() const;
+  Theme theme() const { return theme_; }
+  std::optional<Monitor> current_monitor() const;
+  static std::optional<Monitor> primary_monitor();
+  static std::vector<Monitor> available_monitors();
+  static std::optional<Monitor> monitor_from_point(double x, double y);
+  static shell::PhysicalPosition cursor_position();
+
+  // Sends WM_CLOSE the way the frame's close button does.
+  void request_close();
+
+ private:
+  Win32Window(Win32EventLoop& loop, Options options);
+  static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
+  static LRESULT CALLBACK host_proc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+  void emit(std::string_view event, json::value payload = nullptr);
+  void size_client_to_record();
+  void fit_host();
+
+  Win32EventLoop& loop_;
+  WindowRecord record_;
+  WindowEventSink events_;
+  std::function<void()> destroyed_;
+  std::function<void(RECT)> host_resized_;
+  shell::CloseRequestedHook close_hook_;
+  HWND hwnd_ = nullptr;
+  HWND host_ = nullptr;
+  HICON icon_ = nullptr;
+  Theme theme_ = Theme::Light;
+};
+
+// Per-window DPI where Windows offers it (Windows 10 1607+), else the system DPI.
+UINT dpi_of(HWND window);
+
+}  // namespace velomarch::win
