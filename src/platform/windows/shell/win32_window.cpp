@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/windows/shell/file_drop_target.hpp"
 #include "platform/windows/shell/window_icon.hpp"
 #include "platform/windows/shell/window_theme.hpp"
 #include "platform/windows/shell/wide_text.hpp"
@@ -136,6 +137,18 @@ std::unique_ptr<Win32Window> Win32Window::create(Win32EventLoop& loop, Options o
                                 nullptr, instance, self.get());
   if (!self->host_) throw std::runtime_error("failed to create the webview host window: " + last_error_text());
 
+  if (self->record_.drag_drop_enabled) {
+    // Needs OLE on this thread; without it the window simply takes no file drops.
+    Win32Window* raw = self.get();
+    auto* target = new FileDropTarget(hwnd, [raw](std::string_view event, json::value payload) {
+      raw->emit(event, std::move(payload));
+    });
+    if (SUCCEEDED(RegisterDragDrop(hwnd, target)))
+      self->drop_target_ = target;
+    else
+      target->Release();
+  }
+
   self->theme_ = effective_theme(self->record_.theme);
   apply_title_bar_theme(hwnd, self->theme_);
   if (!self->record_.closable) EnableMenuItem(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
@@ -245,6 +258,11 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_DESTROY:
+      if (drop_target_) {
+        RevokeDragDrop(hwnd_);
+        drop_target_->Release();
+        drop_target_ = nullptr;
+      }
       emit("shell://destroyed");
       return 0;
     case WM_NCDESTROY: {

@@ -97,6 +97,7 @@ class Win32Window final : public shell::Window {
   HWND hwnd_ = nullptr;
   HWND host_ = nullptr;
   HICON icon_ = nullptr;
+  class FileDropTarget* drop_target_ = nullptr;
   Theme theme_ = Theme::Light;
 };
 
