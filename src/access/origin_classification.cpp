@@ -1,0 +1,37 @@
+#include "access/permission_check.hpp"
+
+namespace velomarch::access {
+namespace {
+
+constexpr std::string_view kShellHost = "shell.localhost";
+constexpr std::string_view kLocalhostSuffix = ".localhost";
+
+bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+
+// The shell's own address takes the page's scheme when that is https, else http.
+Origin shell_protocol_origin(std::string_view page_scheme) {
+  const std::string scheme = page_scheme == "https" ? "https" : "http";
+  return Origin{scheme, std::string(kShellHost), default_port(scheme)};
+}
+
+bool is_custom_protocol_host(std::string_view host, const std::vector<std::string>& protocols) {
+  if (!host.ends_with(kLocalhostSuffix)) return false;
+  host.remove_suffix(kLocalhostSuffix.size());
+  for (const auto& p : protocols)
+    if (host == p) return true;
+  return false;
+}
+
+}  // namespace
+
+CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
+  const Origin page = page_url.origin();
+  const bool web = is_web_scheme(page.scheme);
+  // Any port of shell.localhost is the shell's own content.
+  const bool local = (web && page.host == kShellHost) ||
+                     page == (rules.frontend ? rules.frontend->origin() : shell_protocol_origin(page.scheme)) ||
+                     (web && is_custom_protocol_host(page.host, rules.custom_protocols));
+  return {local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote, page_url};
+}
+
+}  // namespace velomarch::access

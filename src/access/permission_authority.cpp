@@ -1,0 +1,52 @@
+#include <mutex>
+
+#include "access/permission_check.hpp"
+
+namespace velomarch::access {
+namespace {
+
+// Local calls match local grants only; remote calls match remote grants whose URL pattern matches.
+bool origin_matches(const OriginKind& grant, const CallOrigin& origin) {
+  if (grant.kind == OriginKind::Kind::Local) return origin.kind == CallOrigin::Kind::Local;
+  return origin.kind == CallOrigin::Kind::Remote && grant.url_pattern && grant.url_pattern->matches(origin.url.text());
+}
+
+bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view label) {
+  for (const auto& p : patterns)
+    if (p.matches(label)) return true;
+  return false;
+}
+
+}  // namespace
+
+PermissionAuthority::PermissionAuthority(std::shared_ptr<const AccessTable> table)
+    : table_(table ? std::move(table) : std::make_shared<const AccessTable>()) {}
+
+std::optional<std::vector<CommandGrant>> PermissionAuthority::resolve_access(std::string_view command,
+                                                                             std::string_view window_label,
+                                                                             std::string_view webview_label,
+                                                                             const CallOrigin& origin) const {
+  std::shared_lock hold(lock_);
+  // A denial covers every window and webview.
+  if (const auto* denied = table_->find_denied(command))
+    for (const auto& grant : *denied)
+      if (origin_matches(grant.origin, origin)) return std::nullopt;
+
+  const auto* allowed = table_->find_allowed(command);
+  if (!allowed) return std::nullopt;
+  std::vector<CommandGrant> retained;
+  for (const auto& grant : *allowed) {
+    if (!origin_matches(grant.origin, origin)) continue;
+    if (any_matches(grant.webview_patterns, webview_label) || any_matches(grant.window_patterns, window_label))
+      retained.push_back(grant);
+  }
+  if (retained.empty()) return std::nullopt;
+  return retained;
+}
+
+bool PermissionAuthority::has_application_manifest() const {
+  std::shared_lock hold(lock_);
+  return table_->has_application_manifest();
+}
+
+}  // namespace velomarch::access

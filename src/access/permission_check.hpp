@@ -1,0 +1,76 @@
+#pragma once
+// The check every page call passes before a handler sees it: where the call comes from, whether the
+// access table grants its command to that window and origin, and which handler it goes to.
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "access/access_table.hpp"
+#include "core/url.hpp"
+
+namespace velomarch::access {
+
+struct CallOrigin {
+  enum class Kind { Local, Remote } kind;
+  Url url;  // the page URL (kept for remote)
+};
+
+struct OriginRules {
+  std::optional<Url> frontend;                // the service's address
+  std::vector<std::string> custom_protocols;  // registered custom-protocol names, e.g. {"shell", "ipc"}
+};
+
+// Pure. [thread-safe]
+CallOrigin classify_origin(const Url& page_url, const OriginRules& rules);
+
+// The table behind one lock held only for the lookup.
+class PermissionAuthority {
+ public:
+  explicit PermissionAuthority(std::shared_ptr<const AccessTable> table);
+
+  // nullopt: access refused; else the retained grants in table order. [thread-safe]
+  std::optional<std::vector<CommandGrant>> resolve_access(std::string_view command, std::string_view window_label,
+                                                          std::string_view webview_label,
+                                                          const CallOrigin& origin) const;
+  bool has_application_manifest() const;  // [thread-safe]
+  // For global_scope / command_scope reads by handlers; the table never changes. [thread-safe]
+  const AccessTable& table() const { return *table_; }
+
+ private:
+  std::shared_ptr<const AccessTable> table_;
+  mutable std::shared_mutex lock_;
+};
+
+struct CheckRequest {
+  std::string_view command;
+  const Url& page_url;
+  std::string_view window_label;
+  std::string_view webview_label;
+};
+
+struct Dispatch {
+  enum class Target { Extension, Application } target;
+  std::string extension;          // Extension only: text up to the first "|"
+  std::string extension_command;  // Extension only: text between the first and second "|" ("" if no "|")
+  std::optional<std::vector<CommandGrant>> grants;  // the access result (nullopt for greet)
+};
+
+struct Refusal {
+  std::string message;  // "Command {} not allowed by ACL" with the command as sent
+};
+
+// Origin, access, the extension split, the application and channel-fetch passes, refusal. [thread-safe]
+std::variant<Dispatch, Refusal> check_call(const PermissionAuthority& authority, const OriginRules& rules,
+                                           const CheckRequest& request);
+
+// "Command {} not found" with the given name.
+std::string not_found_message(std::string_view name);
+
+// The bridge's channel-data fetch, which passes whatever the table says.
+inline constexpr std::string_view kChannelFetchCommand = "plugin:__SHELL_CHANNEL__|fetch";
+
+}  // namespace velomarch::access

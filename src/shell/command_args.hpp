@@ -1,0 +1,179 @@
+#pragma once
+// Takes one named argument out of a page call's arguments, converted to the type a command wants.
+// Failures carry the exact text the page sees:
+//   "invalid args `<key>` for command `<command>`: <reason>"
+// where the reason is a missing key, a bytes payload, or a serde-style "invalid type: ..., expected ..."
+// description of the value found. Pure functions. [thread-safe]
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/json.hpp"
+#include "shell/page_call.hpp"
+
+namespace velomarch {
+
+struct ArgError {
+  std::string message;
+};
+
+// A converted argument or the reason it could not be had.
+template <class T>
+class ArgResult {
+ public:
+  ArgResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  ArgResult(ArgError error) : v_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() & { return std::get<0>(v_); }
+  const T& value() const& { return std::get<0>(v_); }
+  T&& value() && { return std::get<0>(std::move(v_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const std::string& error() const { return std::get<1>(v_).message; }
+
+ private:
+  std::variant<T, ArgError> v_;
+};
+
+// serde's wording for a JSON value in an error: "null", "boolean `true`", "integer `5`",
+// "floating point `1.5`", "string \"x\"", "sequence", "map".
+std::string describe_unexpected(const json::value& v);
+// "invalid type: <described value>, expected <expected>"
+std::string invalid_type(const json::value& v, std::string_view expected);
+// "invalid value: <unexpected>, expected <expected>"
+std::string invalid_value(std::string_view unexpected, std::string_view expected);
+
+// Converters turn the JSON value found under the key into T; their error is the bare reason, which
+// extraction wraps. A custom converter is any callable `(const json::value&) -> ArgResult<T>`.
+template <class T>
+struct ArgConverter;
+
+template <>
+struct ArgConverter<std::string> {
+  ArgResult<std::string> operator()(const json::value& v) const;
+};
+// Points into the call's arguments, which must outlive it.
+template <>
+struct ArgConverter<std::string_view> {
+  ArgResult<std::string_view> operator()(const json::value& v) const;
+};
+template <>
+struct ArgConverter<bool> {
+  ArgResult<bool> operator()(const json::value& v) const;
+};
+template <>
+struct ArgConverter<double> {
+  ArgResult<double> operator()(const json::value& v) const;
+};
+template <>
+struct ArgConverter<float> {
+  ArgResult<float> operator()(const json::value& v) const;
+};
+// Any JSON value, as sent.
+template <>
+struct ArgConverter<json::value> {
+  ArgResult<json::value> operator()(const json::value& v) const { return v; }
+};
+
+namespace args_detail {
+ArgResult<std::int64_t> to_signed(const json::value& v, std::int64_t min, std::int64_t max, std::string_view name);
+ArgResult<std::uint64_t> to_unsigned(const json::value& v, std::uint64_t max, std::string_view name);
+
+template <class I>
+constexpr std::string_view integer_name() {
+  constexpr bool s = std::is_signed_v<I>;
+  switch (sizeof(I)) {
+    case 1: return s ? "i8" : "u8";
+    case 2: return s ? "i16" : "u16";
+    case 4: return s ? "i32" : "u32";
+    default: return s ? "i64" : "u64";
+  }
+}
+}  // namespace args_detail
+
+template <class I>
+  requires std::integral<I> && (!std::same_as<I, bool>)
+struct ArgConverter<I> {
+  ArgResult<I> operator()(const json::value& v) const {
+    constexpr auto name = args_detail::integer_name<I>();
+    if constexpr (std::is_signed_v<I>) {
+      auto r = args_detail::to_signed(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), name);
+      if (!r) return ArgError{r.error()};
+      return static_cast<I>(*r);
+    } else {
+      auto r = args_detail::to_unsigned(v, std::numeric_limits<I>::max(), name);
+      if (!r) return ArgError{r.error()};
+      return static_cast<I>(*r);
+    }
+  }
+};
+
+// Every element converted; the first failure is the reason.
+template <class T>
+struct ArgConverter<std::vector<T>> {
+  ArgResult<std::vector<T>> operator()(const json::value& v) const {
+    if (!v.is_array()) return ArgError{invalid_type(v, "a sequence")};
+    std::vector<T> out;
+    out.reserve(v.get_array().size());
+    for (const auto& item : v.get_array()) {
+      auto r = ArgConverter<T>{}(item);
+      if (!r) return ArgError{r.error()};
+      out.push_back(std::move(*r));
+    }
+    return out;
+  }
+};
+
+namespace args_detail {
+// The value under `key`, or nullptr when the arguments are JSON without it; a bytes payload is an error.
+ArgResult<const json::value*> find_arg(const CallBody& body, std::string_view command, std::string_view key);
+std::string missing_key(std::string_view command, std::string_view key);
+std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
+
+template <class T>
+struct Optional : std::false_type {
+  using converter = ArgConverter<T>;
+};
+template <class T>
+struct Optional<std::optional<T>> : std::true_type {
+  using converter = ArgConverter<T>;
+};
+}  // namespace args_detail
+
+// The argument `key` of `command`. For std::optional<T>, an absent key or null gives nullopt and
+// `convert` turns other values into T.
+template <class T, class Converter>
+ArgResult<T> extract_arg(const CallBody& body, std::string_view command, std::string_view key, Converter&& convert) {
+  auto found = args_detail::find_arg(body, command, key);
+  if (!found) return ArgError{args_detail::invalid_args(key, command, found.error())};
+  const json::value* v = *found;
+  if constexpr (args_detail::Optional<T>::value) {
+    if (!v || v->is_null()) return T{};
+    auto r = convert(*v);
+    if (!r) return ArgError{args_detail::invalid_args(key, command, r.error())};
+    return T{std::move(*r)};
+  } else {
+    if (!v) return ArgError{args_detail::invalid_args(key, command, args_detail::missing_key(command, key))};
+    auto r = convert(*v);
+    if (!r) return ArgError{args_detail::invalid_args(key, command, r.error())};
+    return T{std::move(*r)};
+  }
+}
+
+template <class T>
+ArgResult<T> extract_arg(const CallBody& body, std::string_view command, std::string_view key) {
+  return extract_arg<T>(body, command, key, typename args_detail::Optional<T>::converter{});
+}
+
+}  // namespace velomarch
