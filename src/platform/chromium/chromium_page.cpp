@@ -1,0 +1,270 @@
+#include "platform/chromium/chromium_page.hpp"
+
+#include <fstream>
+
+#include "embedded/webview_ipc_script.hpp"
+#include "embedded/webview_stand_in_script.hpp"
+#include "platform/chromium/base64.hpp"
+
+namespace velomarch::chromium {
+namespace {
+
+std::string text_of(const json::object& object, std::string_view key) {
+  const auto* v = object.if_contains(key);
+  return v && v->is_string() ? std::string(v->as_string()) : std::string();
+}
+
+const json::object& object_of(const json::object& object, std::string_view key) {
+  static const json::object empty;
+  const auto* v = object.if_contains(key);
+  return v && v->is_object() ? v->as_object() : empty;
+}
+
+// A console argument as a person would read it.
+std::string describe(const json::object& remote) {
+  if (const auto* value = remote.if_contains("value")) {
+    return value->is_string() ? std::string(value->as_string()) : json::serialize(*value);
+  }
+  if (auto text = text_of(remote, "unserializableValue"); !text.empty()) return text;
+  if (auto text = text_of(remote, "description"); !text.empty()) return text;
+  return text_of(remote, "type");
+}
+
+std::string exception_text(const json::object& details) {
+  const auto& exception = object_of(details, "exception");
+  if (auto text = text_of(exception, "description"); !text.empty()) return text;
+  if (const auto* value = exception.if_contains("value")) return json::serialize(*value);
+  return text_of(details, "text");
+}
+
+// Top-level documents only, as the product's webview marks its scripts.
+std::string top_level_only(const std::string& source) {
+  return "if (window.top === window.self) {\n" + source + "\n}\n";
+}
+
+}  // namespace
+
+ChromiumPage::ChromiumPage(std::shared_ptr<DevToolsClient> client, TaskLoop& loop, std::string target_id,
+                           std::string session_id)
+    : client_(std::move(client)), loop_(loop), target_id_(std::move(target_id)), session_id_(std::move(session_id)) {}
+
+void ChromiumPage::setup(const PageSettings& settings, bool headless) {
+  auto& c = *client_;
+  const std::string& s = session_id_;
+  std::vector<std::future<CommandReply>> steps;
+  // Order matters: without Page.enable the document scripts never run, without Runtime.enable
+  // the binding is not installed in new documents.
+  steps.push_back(c.call("Page.enable", {}, s));
+  steps.push_back(c.call("Runtime.enable", {}, s));
+  steps.push_back(c.call("Runtime.addBinding", {{"name", kMessageBinding}}, s));
+  steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
+                         {{"source", std::string(embedded::webview_stand_in_script)}}, s));
+  steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
+                         {{"source", top_level_only(std::string(embedded::webview_ipc_script))}}, s));
+  steps.push_back(c.call("Emulation.setUserAgentOverride", {{"userAgent", settings.user_agent}}, s));
+  const char* scheme = settings.color_scheme == ColorScheme::Dark ? "dark" : "light";
+  steps.push_back(c.call("Emulation.setEmulatedMedia",
+                         {{"features", json::array{json::object{{"name", "prefers-color-scheme"}, {"value", scheme}}}}},
+                         s));
+  if (headless) {
+    steps.push_back(c.call("Emulation.setDeviceMetricsOverride",
+                           {{"width", settings.width}, {"height", settings.height}, {"deviceScaleFactor", 1},
+                            {"mobile", false}},
+                           s));
+  }
+  for (auto& step : steps) {
+    const CommandReply reply = step.get();
+    if (!reply.ok()) throw std::runtime_error("page set-up failed: " + reply.error);
+  }
+}
+
+void ChromiumPage::add_document_script(const std::string& source) {
+  client_->send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_level_only(source)}}, session_id_);
+}
+
+void ChromiumPage::intercept(const std::string& url_pattern, RequestHandler handler) {
+  auto pattern = GlobPattern::compile(url_pattern);
+  if (!pattern) throw std::invalid_argument("bad interception pattern: " + url_pattern);
+  routes_.push_back({std::move(*pattern), url_pattern, std::move(handler)});
+  enable_interception();
+}
+
+void ChromiumPage::enable_interception() {
+  json::array patterns;
+  for (const auto& route : routes_) {
+    patterns.push_back(json::object{{"urlPattern", route.url_pattern}, {"requestStage", "Request"}});
+  }
+  client_->send("Fetch.enable", {{"patterns", std::move(patterns)}}, session_id_);
+}
+
+void ChromiumPage::navigate(const std::string& url) { client_->send("Page.navigate", {{"url", url}}, session_id_); }
+
+void ChromiumPage::reload() { client_->send("Page.reload", {}, session_id_); }
+
+const std::string& ChromiumPage::url() const {
+  static const std::string blank = "about:blank";
+  auto it = frame_urls_.find(target_id_);
+  return it == frame_urls_.end() ? blank : it->second;
+}
+
+void ChromiumPage::close() {
+  if (closed_) return;
+  client_->send("Target.closeTarget", {{"targetId", target_id_}});
+}
+
+void ChromiumPage::evaluate(const std::string& script, EvaluationHandler done, bool await_promise) {
+  json::object params{{"expression", script}, {"returnByValue", true}, {"awaitPromise", await_promise}};
+  if (!done) {
+    client_->call("Runtime.evaluate", std::move(params), session_id_, [](const CommandReply&) {});
+    return;
+  }
+  TaskLoop* loop = &loop_;
+  client_->call("Runtime.evaluate", std::move(params), session_id_,
+                [loop, done = std::move(done)](CommandReply reply) mutable {
+                  Evaluation evaluation;
+                  if (!reply.ok()) {
+                    evaluation.error = reply.error;
+                  } else if (const auto* details = reply.result.if_contains("exceptionDetails");
+                             details && details->is_object()) {
+                    evaluation.error = exception_text(details->as_object());
+                  } else {
+                    evaluation.ok = true;
+                    const auto& result = object_of(reply.result, "result");
+                    const auto* value = result.if_contains("value");
+                    evaluation.json = value ? json::serialize(*value) : "null";
+                  }
+                  loop->post([done = std::move(done), evaluation = std::move(evaluation)]() mutable {
+                    done(std::move(evaluation));
+                  });
+                });
+}
+
+Evaluation ChromiumPage::evaluate_and_wait(const std::string& script, bool await_promise,
+                                           std::chrono::milliseconds limit) {
+  auto result = std::make_shared<std::optional<Evaluation>>();
+  evaluate(script, [result](Evaluation e) { *result = std::move(e); }, await_promise);
+  if (!loop_.run_until([&] { return result->has_value(); }, limit)) {
+    return {false, {}, "the evaluation did not finish"};
+  }
+  return std::move(**result);
+}
+
+bool ChromiumPage::save_screenshot(const std::filesystem::path& file, std::string& error) {
+  const CommandReply reply = client_->call("Page.captureScreenshot", {{"format", "png"}}, session_id_).get();
+  if (!reply.ok()) {
+    error = reply.error;
+    return false;
+  }
+  const auto bytes = base64_decode(text_of(reply.result, "data"));
+  std::ofstream out(file, std::ios::binary);
+  if (!bytes || !out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()))) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void ChromiumPage::handle_event(const DevToolsEvent& event) {
+  const auto& p = event.params;
+  const std::string& m = event.method;
+  if (m == "Fetch.requestPaused") {
+    on_request_paused(p);
+  } else if (m == "Runtime.bindingCalled") {
+    on_binding_called(p);
+  } else if (m == "Runtime.consoleAPICalled") {
+    on_console_called(p);
+  } else if (m == "Runtime.exceptionThrown") {
+    on_exception(p);
+  } else if (m == "Runtime.executionContextCreated") {
+    const auto& context = object_of(p, "context");
+    const auto& aux = object_of(context, "auxData");
+    if (const auto* id = context.if_contains("id")) context_frames_[id->to_number<std::int64_t>()] = text_of(aux, "frameId");
+  } else if (m == "Runtime.executionContextDestroyed") {
+    if (const auto* id = p.if_contains("executionContextId")) context_frames_.erase(id->to_number<std::int64_t>());
+  } else if (m == "Runtime.executionContextsCleared") {
+    context_frames_.clear();
+  } else if (m == "Page.frameNavigated") {
+    const auto& frame = object_of(p, "frame");
+    frame_urls_[text_of(frame, "id")] = text_of(frame, "url") + text_of(frame, "urlFragment");
+  } else if (m == "Page.navigatedWithinDocument") {
+    frame_urls_[text_of(p, "frameId")] = text_of(p, "url");
+  } else if (m == "Page.frameDetached") {
+    frame_urls_.erase(text_of(p, "frameId"));
+  } else if (m == "Page.loadEventFired") {
+    if (load_handler_) load_handler_();
+  } else if (m == "Page.javascriptDialogOpening") {
+    // A dialog would stop the page for good in a window nobody can click; it is accepted and shown
+    // on the console instead.
+    if (console_handler_) console_handler_({"dialog", text_of(p, "type") + ": " + text_of(p, "message")});
+    client_->send("Page.handleJavaScriptDialog", {{"accept", true}}, session_id_);
+  } else if (m == "Inspector.detached" || m == "Target.detachedFromTarget") {
+    mark_closed();
+  }
+}
+
+void ChromiumPage::mark_closed() {
+  if (closed_) return;
+  closed_ = true;
+  if (closed_handler_) closed_handler_();
+}
+
+void ChromiumPage::on_request_paused(const json::object& params) {
+  const std::string request_id = text_of(params, "requestId");
+  const auto& request = object_of(params, "request");
+  InterceptResponder responder(client_, session_id_, request_id);
+  InterceptedRequest intercepted;
+  intercepted.method = text_of(request, "method");
+  intercepted.url = text_of(request, "url");
+  for (const auto& [name, value] : object_of(request, "headers")) {
+    if (value.is_string()) intercepted.headers.emplace(std::string(name), std::string(value.as_string()));
+  }
+  // postData mangles binary bodies; the entries carry them complete.
+  if (const auto* entries = request.if_contains("postDataEntries"); entries && entries->is_array()) {
+    for (const auto& entry : entries->as_array()) {
+      if (!entry.is_object()) continue;
+      if (auto bytes = base64_decode(text_of(entry.as_object(), "bytes"))) {
+        intercepted.body.insert(intercepted.body.end(), bytes->begin(), bytes->end());
+      }
+    }
+  }
+  for (const auto& route : routes_) {
+    if (route.pattern.matches(intercepted.url)) {
+      route.handler(std::move(intercepted), std::move(responder));
+      return;
+    }
+  }
+  responder.fail();
+}
+
+std::string ChromiumPage::sender_url(std::int64_t context_id) const {
+  auto context = context_frames_.find(context_id);
+  if (context == context_frames_.end()) return {};
+  auto frame = frame_urls_.find(context->second);
+  return frame == frame_urls_.end() ? std::string() : frame->second;
+}
+
+void ChromiumPage::on_binding_called(const json::object& params) {
+  if (text_of(params, "name") != kMessageBinding || !message_handler_) return;
+  std::int64_t context_id = 0;
+  if (const auto* id = params.if_contains("executionContextId")) context_id = id->to_number<std::int64_t>();
+  message_handler_(text_of(params, "payload"), sender_url(context_id));
+}
+
+void ChromiumPage::on_console_called(const json::object& params) {
+  if (!console_handler_) return;
+  std::string text;
+  if (const auto* args = params.if_contains("args"); args && args->is_array()) {
+    for (const auto& arg : args->as_array()) {
+      if (!text.empty()) text += ' ';
+      if (arg.is_object()) text += describe(arg.as_object());
+    }
+  }
+  console_handler_({text_of(params, "type"), std::move(text)});
+}
+
+void ChromiumPage::on_exception(const json::object& params) {
+  if (!console_handler_) return;
+  console_handler_({"exception", "Uncaught " + exception_text(object_of(params, "exceptionDetails"))});
+}
+
+}  // namespace velomarch::chromium

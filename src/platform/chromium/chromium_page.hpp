@@ -1,0 +1,119 @@
+#pragma once
+// One page (a DevTools target) of the host's Chromium, set up the way the product's webview is:
+// scripts at document creation, intercepted custom-scheme hosts, a message channel that reports
+// the sending document, script evaluation, a fixed user agent and colour scheme.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/glob.hpp"
+#include "platform/chromium/devtools_client.hpp"
+#include "platform/chromium/intercepted_request.hpp"
+#include "platform/chromium/task_loop.hpp"
+
+namespace velomarch::chromium {
+
+enum class ColorScheme { Light, Dark };
+
+struct PageSettings {
+  std::string user_agent = "VeloMarch-App";
+  ColorScheme color_scheme = ColorScheme::Light;
+  int width = 1024;  // client area, CSS pixels
+  int height = 768;
+};
+
+// An evaluation's outcome: the value as JSON text, or the text of what stopped it.
+struct Evaluation {
+  bool ok = false;
+  std::string json;   // "null" when the value has no JSON form
+  std::string error;
+};
+
+struct ConsoleEntry {
+  std::string level;  // "log", "warning", "error", ... or "exception"
+  std::string text;
+};
+
+// Every handler runs on the loop thread.
+using RequestHandler = std::function<void(InterceptedRequest, InterceptResponder)>;
+using MessageHandler = std::function<void(std::string text, std::string sender_url)>;
+using ConsoleHandler = std::function<void(const ConsoleEntry&)>;
+using EvaluationHandler = std::function<void(Evaluation)>;
+
+class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
+ public:
+  // Made by ChromiumBrowser::open_page.
+  ChromiumPage(std::shared_ptr<DevToolsClient> client, TaskLoop& loop, std::string target_id, std::string session_id);
+
+  const std::string& session_id() const { return session_id_; }
+  const std::string& target_id() const { return target_id_; }
+
+  // Loop thread, before the first navigation. Scripts run in the order added, in top-level
+  // documents only.
+  void add_document_script(const std::string& source);
+  // `url_pattern` uses * for any run of characters, e.g. "http://ipc.localhost/*".
+  void intercept(const std::string& url_pattern, RequestHandler handler);
+  void on_message(MessageHandler handler) { message_handler_ = std::move(handler); }
+  void on_console(ConsoleHandler handler) { console_handler_ = std::move(handler); }
+  void on_load(std::function<void()> handler) { load_handler_ = std::move(handler); }
+  void on_closed(std::function<void()> handler) { closed_handler_ = std::move(handler); }
+
+  // Loop thread.
+  void navigate(const std::string& url);
+  void reload();
+  const std::string& url() const;
+  bool closed() const { return closed_; }
+  void close();
+
+  // Any thread; `done` (optional) runs on the loop thread. With `await_promise`, a promise that
+  // the script gives is waited for and its value reported.
+  void evaluate(const std::string& script, EvaluationHandler done = {}, bool await_promise = false);
+  // Loop thread: runs the loop until the evaluation is done (or the limit passes).
+  Evaluation evaluate_and_wait(const std::string& script, bool await_promise = true,
+                               std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Loop thread; false with the reason in `error` when the capture failed.
+  bool save_screenshot(const std::filesystem::path& file, std::string& error);
+
+  // Called by the browser, on the loop thread, for every event of this page's session.
+  void handle_event(const DevToolsEvent& event);
+  // Called by the browser once the page's setup commands have been sent.
+  void setup(const PageSettings& settings, bool headless);
+
+ private:
+  void enable_interception();
+  void on_request_paused(const json::object& params);
+  void on_binding_called(const json::object& params);
+  void on_console_called(const json::object& params);
+  void on_exception(const json::object& params);
+  void mark_closed();
+  std::string sender_url(std::int64_t context_id) const;
+
+  std::shared_ptr<DevToolsClient> client_;
+  TaskLoop& loop_;
+  std::string target_id_;
+  std::string session_id_;
+
+  struct Route {
+    GlobPattern pattern;
+    std::string url_pattern;
+    RequestHandler handler;
+  };
+  std::vector<Route> routes_;
+  MessageHandler message_handler_;
+  ConsoleHandler console_handler_;
+  std::function<void()> load_handler_;
+  std::function<void()> closed_handler_;
+  bool closed_ = false;
+
+  std::map<std::string, std::string> frame_urls_;         // frame id -> document URL
+  std::map<std::int64_t, std::string> context_frames_;    // execution context id -> frame id
+};
+
+// The binding the stand-in for chrome.webview.postMessage calls; hidden from pages once taken.
+inline constexpr std::string_view kMessageBinding = "__velomarchDevhostPost";
+
+}  // namespace velomarch::chromium

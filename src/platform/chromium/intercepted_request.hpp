@@ -1,0 +1,40 @@
+#pragma once
+// A request that the page made to an intercepted address, and the one way to answer it.
+#include <memory>
+#include <string>
+
+#include "shell/page_call.hpp"
+
+namespace velomarch::chromium {
+
+class DevToolsClient;
+
+struct InterceptedRequest {
+  std::string method;
+  std::string url;
+  HeaderMap headers;
+  RawBytes body;
+};
+
+struct InterceptedResponse {
+  int status = 200;
+  HeaderMap headers;
+  RawBytes body;
+};
+
+// Answers one paused request; copies share the request, and only the first answer counts.
+// Any thread. A request nobody answers stays pending until its page goes.
+class InterceptResponder {
+ public:
+  InterceptResponder(std::shared_ptr<DevToolsClient> client, std::string session_id, std::string request_id);
+
+  void respond(InterceptedResponse response) const;
+  // Fails the request at the network level, as a blocked scheme would.
+  void fail() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace velomarch::chromium
