@@ -1,0 +1,30 @@
+#pragma once
+// A page call on its way into a command handler, with everything the handler may need to answer it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "access/access_table.hpp"
+#include "shell/page_call.hpp"
+#include "shell/reply_route.hpp"
+#include "shell/unique_function.hpp"
+#include "shell/webview.hpp"
+
+namespace velomarch::shell {
+
+struct Invocation {
+  PageCall call;                // call.cmd is the key exactly as the page sent it
+  std::string command;          // an extension's own command name, or the full name for the application
+  std::string window_label;
+  std::string webview_label;
+  std::weak_ptr<Webview> webview;  // the calling webview; gone once it closes
+  std::optional<std::vector<access::CommandGrant>> grants;
+  ReplyRoute reply;
+};
+
+// Returns false, leaving `invocation` untouched, when the command is not one of the handler's;
+// otherwise it has taken the invocation (at least its reply route) and answers it, now or later.
+using CommandHandler = UniqueFunction<bool(Invocation&& invocation)>;
+
+}  // namespace velomarch::shell

@@ -1,0 +1,32 @@
+#pragma once
+// Shared state that extensions and the bridge install for the application, one value per type.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+
+#include "shell/thread_affinity.hpp"
+
+namespace velomarch::shell {
+
+class StateStore {
+ public:
+  // Keeps the first value of a type; returns whether `value` was installed.
+  template <class T>
+  VELOMARCH_ANY_THREAD bool manage(std::shared_ptr<T> value) {
+    std::lock_guard lock(mutex_);
+    return values_.emplace(std::type_index(typeid(T)), std::move(value)).second;
+  }
+  template <class T>
+  VELOMARCH_ANY_THREAD std::shared_ptr<T> get() const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(std::type_index(typeid(T)));
+    return it == values_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::type_index, std::shared_ptr<void>> values_;
+};
+
+}  // namespace velomarch::shell

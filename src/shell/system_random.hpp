@@ -1,0 +1,17 @@
+#pragma once
+// Bytes from the operating system's random generator.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "shell/result.hpp"
+
+namespace velomarch::shell {
+
+// Fills `out` completely, or fails with the system's description of the error.
+// Linux: getrandom(2). Windows: ProcessPrng, falling back to BCryptGenRandom.
+Status fill_random(std::span<std::uint8_t> out);
+
+using RandomFill = std::function<Status(std::span<std::uint8_t>)>;
+
+}  // namespace velomarch::shell

@@ -1,0 +1,62 @@
+#pragma once
+// A webview as the bridge sees it. The Windows layer implements it over WebView2, the Linux
+// development host over Chromium's DevTools protocol, the tests with a fake.
+#include <functional>
+#include <string>
+
+#include "core/url.hpp"
+#include "shell/page_call.hpp"
+#include "shell/result.hpp"
+#include "shell/thread_affinity.hpp"
+#include "shell/unique_function.hpp"
+
+namespace velomarch::shell {
+
+// One request to a custom-scheme host such as "http://ipc.localhost/".
+struct SchemeRequest {
+  std::string method;
+  std::string url;
+  HeaderMap headers;
+  RawBytes body;
+};
+
+struct SchemeResponse {
+  int status = 200;
+  HeaderMap headers;
+  RawBytes body;
+};
+
+// Answers one request. May be called from any thread; the webview carries the answer out on the
+// event-loop thread.
+using SchemeResponder = UniqueFunction<void(SchemeResponse)>;
+// Called on the event-loop thread for every request to the scheme's host.
+using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
+// Called on the event-loop thread for every text the page posts, with the sending document's URL.
+using MessageHandler = std::function<void(std::string message, Url sender)>;
+// The evaluation's result as JSON text, or the error that stopped it; run on the event-loop thread.
+using EvaluationDone = UniqueFunction<void(Result<std::string>)>;
+
+class Webview {
+ public:
+  virtual ~Webview() = default;
+
+  // Labels never change, so they may be read anywhere.
+  VELOMARCH_ANY_THREAD virtual const std::string& label() const = 0;
+  VELOMARCH_ANY_THREAD virtual const std::string& window_label() const = 0;
+
+  // Runs `script` in the top-level document at every document creation, before the page's own
+  // scripts, in the order the scripts were added.
+  VELOMARCH_LOOP_THREAD virtual void add_document_script(std::string script) = 0;
+  // Serves "http://<name>.localhost/" (or https, per the window's setting) with `handler`.
+  VELOMARCH_LOOP_THREAD virtual void register_scheme(std::string name, SchemeHandler handler) = 0;
+  VELOMARCH_LOOP_THREAD virtual void on_message(MessageHandler handler) = 0;
+  VELOMARCH_LOOP_THREAD virtual void navigate(const Url& url) = 0;
+  VELOMARCH_LOOP_THREAD virtual Url url() const = 0;
+
+  // Implementations marshal both to the event-loop thread; a script sent to a webview that is
+  // gone is lost (and `done`, if given, receives an error).
+  VELOMARCH_ANY_THREAD virtual void evaluate_script(std::string script) = 0;
+  VELOMARCH_ANY_THREAD virtual void evaluate_script(std::string script, EvaluationDone done) = 0;
+};
+
+}  // namespace velomarch::shell
