@@ -2,9 +2,10 @@
 
 #include <exception>
 
-#include "platform/windows/shell/wide_text.hpp"
+#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/wide_text.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 namespace {
 struct Job {
   std::function<ApplicationContext()> builder;
@@ -45,4 +46,4 @@ ContextOutcome build_context_on_thread(std::function<ApplicationContext()> build
   return std::move(*job.outcome);
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

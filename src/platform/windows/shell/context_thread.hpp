@@ -9,7 +9,7 @@
 
 #include "config/application_context.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 inline constexpr std::size_t kContextStackReservation = 8 * 1024 * 1024;
 inline constexpr wchar_t kContextThreadName[] = L"generated shell context creation";
@@ -29,4 +29,4 @@ using ThreadCreator = std::function<HANDLE(LPTHREAD_START_ROUTINE, void*, SIZE_T
 ContextOutcome build_context_on_thread(std::function<ApplicationContext()> builder,
                                        const ThreadCreator& create_thread = {});
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

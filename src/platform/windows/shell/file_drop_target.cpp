@@ -2,9 +2,10 @@
 
 #include <shellapi.h>
 
-#include "platform/windows/shell/wide_text.hpp"
+#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/wide_text.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 FileDropTarget::FileDropTarget(HWND window, DropEventSink sink) : window_(window), sink_(std::move(sink)) {}
 
@@ -85,4 +86,4 @@ HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL at, DWORD* effect)
   return S_OK;
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

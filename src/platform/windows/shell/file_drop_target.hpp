@@ -11,7 +11,7 @@
 
 #include "core/json.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 // Payloads: "shell://drag-enter" / "shell://drag-drop" {paths, position}, "shell://drag-over"
 // {position}, "shell://drag-leave" null; positions are physical pixels in the window's client area.
@@ -42,4 +42,4 @@ class FileDropTarget final : public IDropTarget {
   bool has_files_ = false;
 };
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

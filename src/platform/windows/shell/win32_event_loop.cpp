@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace velomarch::win {
+namespace velomarch::windows {
 namespace {
 constexpr UINT kRunTasks = WM_APP + 1;
 constexpr wchar_t kMessageClass[] = L"VelomarchLoopMessages";
@@ -77,4 +77,4 @@ void Win32EventLoop::raise_fatal(std::exception_ptr error) {
   PostThreadMessageW(thread_id_, WM_NULL, 0, 0);
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

@@ -8,7 +8,7 @@
 
 #include "shell/event_loop.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 class Win32EventLoop final : public shell::EventLoop {
  public:
@@ -53,4 +53,4 @@ LRESULT guarded(Win32EventLoop& loop, LRESULT on_error, F&& body) noexcept {
   }
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

@@ -7,9 +7,10 @@
 #include "platform/windows/shell/file_drop_target.hpp"
 #include "platform/windows/shell/window_icon.hpp"
 #include "platform/windows/shell/window_theme.hpp"
-#include "platform/windows/shell/wide_text.hpp"
+#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/wide_text.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 namespace {
 constexpr wchar_t kDefaultClass[] = L"Shell Window";
 constexpr wchar_t kHostClass[] = L"Shell WebView Host";
@@ -251,10 +252,14 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_CLOSE: {
-      // A page that listens for the close request decides itself; the event goes out either way.
-      const bool keep = close_hook_ && close_hook_() == shell::CloseDecision::KeepOpen;
-      emit("shell://close-requested");
-      if (!keep) DestroyWindow(hwnd_);
+      // The hook (the bridge's event bus) decides and emits "shell://close-requested" itself: a
+      // page that listens for it closes the window on its own terms.
+      shell::CloseDecision decision = shell::CloseDecision::Close;
+      if (close_hook_)
+        decision = close_hook_();
+      else
+        emit("shell://close-requested");
+      if (decision == shell::CloseDecision::Close) DestroyWindow(hwnd_);
       return 0;
     }
     case WM_DESTROY:
@@ -351,4 +356,4 @@ shell::PhysicalPosition Win32Window::cursor_position() {
   return {p.x, p.y};
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

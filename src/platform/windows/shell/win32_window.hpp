@@ -15,7 +15,7 @@
 #include "platform/windows/shell/win32_event_loop.hpp"
 #include "shell/window.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 // Window events as the page receives them: the event name and its JSON payload.
 using WindowEventSink = std::function<void(std::string_view event, json::value payload)>;
@@ -53,6 +53,8 @@ class Win32Window final : public shell::Window {
   shell::PhysicalPosition outer_position() const override;
   bool is_maximized() const override;
   void toggle_maximize() override;
+  // The hook decides whether a close request closes the window, and emits the event; without a
+  // hook the window emits it and closes.
   void on_close_requested(shell::CloseRequestedHook hook) override { close_hook_ = std::move(hook); }
 
   shell::PhysicalPosition inner_position() const;
@@ -104,4 +106,4 @@ class Win32Window final : public shell::Window {
 // Per-window DPI where Windows offers it (Windows 10 1607+), else the system DPI.
 UINT dpi_of(HWND window);
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 HICON icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int height) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return nullptr;
@@ -44,4 +44,4 @@ HICON icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int height) 
   return icon;
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace velomarch::win {
+namespace velomarch::windows {
 // Nothing (nullptr) when the size does not match or Windows refuses; the caller keeps the class icon.
 HICON icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int height);
 }

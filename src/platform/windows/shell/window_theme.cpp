@@ -2,7 +2,7 @@
 
 #include <dwmapi.h>
 
-namespace velomarch::win {
+namespace velomarch::windows {
 namespace {
 bool apps_use_dark_mode() {
   DWORD value = 1, size = sizeof(value);
@@ -45,4 +45,4 @@ bool is_settings_theme_change(LPARAM lparam) {
   return area && lstrcmpW(area, L"ImmersiveColorSet") == 0;
 }
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows

@@ -6,7 +6,7 @@
 
 #include "config/window_record.hpp"
 
-namespace velomarch::win {
+namespace velomarch::windows {
 
 // Dark when the user's app mode is dark and high contrast is off; a theme fixed by the window
 // record wins over both.
@@ -15,4 +15,4 @@ Theme effective_theme(const std::optional<Theme>& fixed);
 void apply_title_bar_theme(HWND window, Theme theme);
 bool is_settings_theme_change(LPARAM lparam);  // WM_SETTINGCHANGE "ImmersiveColorSet"
 
-}  // namespace velomarch::win
+}  // namespace velomarch::windows
