@@ -1,0 +1,31 @@
+#pragma once
+// Our own WebView2 loader: finds the installed runtime (no loader DLL beside the exe) and creates
+// environments through the runtime's embedded-browser library.
+#include <optional>
+#include <string>
+
+#include "platform/windows/webview2/runtime_search.hpp"
+#include "platform/windows/webview2/webview2.hpp"
+
+namespace velomarch::webview2 {
+
+// The version of the runtime the default search finds (no browser folder given by the caller;
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER still applies). Nothing means "not found".
+std::optional<std::wstring> available_browser_version();
+
+// Asked once per process; the first answer holds until the process ends. Any thread.
+bool runtime_installed();
+
+// Creates an environment for `user_data_folder` (empty: the runtime's default location) with
+// `options`. `handler` receives the environment, or the failure, on the calling thread's loop.
+// Returns a failure at once when no runtime is found or its library cannot be used.
+HRESULT create_environment(const std::wstring& user_data_folder, ICoreWebView2EnvironmentOptions* options,
+                           EnvironmentCreatedHandler* handler);
+
+// The same with an explicit runtime, for tests and for callers that searched themselves.
+HRESULT create_environment_with(const RuntimeLocation& runtime, const std::wstring& user_data_folder,
+                                ICoreWebView2EnvironmentOptions* options, EnvironmentCreatedHandler* handler);
+
+inline constexpr char kCreationEntryPoint[] = "CreateWebViewEnvironmentWithOptionsInternal";
+
+}  // namespace velomarch::webview2

@@ -1,0 +1,27 @@
+#pragma once
+// Read-only string values from the registry: the loader's only view of it, so the runtime search
+// can be tested with a table instead of a real registry.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velomarch::webview2 {
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+class RegistryReader {
+ public:
+  virtual ~RegistryReader() = default;
+  // Per-machine keys are read in the 32-bit view, where EdgeUpdate registers the runtime.
+  // Nothing when the key or value is missing or is not a string.
+  virtual std::optional<std::wstring> read_string(RegistryRoot root, std::wstring_view key,
+                                                  std::wstring_view value) const = 0;
+};
+
+class SystemRegistry final : public RegistryReader {
+ public:
+  std::optional<std::wstring> read_string(RegistryRoot root, std::wstring_view key,
+                                          std::wstring_view value) const override;
+};
+
+}  // namespace velomarch::webview2
