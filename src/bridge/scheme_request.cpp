@@ -1,0 +1,102 @@
+#include "bridge/scheme_request.hpp"
+
+#include "bridge/decimal.hpp"
+#include "bridge/json_reader.hpp"
+#include "bridge/media_type.hpp"
+#include "core/text.hpp"
+
+namespace velomarch::bridge {
+namespace {
+using shell::Error;
+
+const std::string* header(const HeaderMap& headers, std::string_view name) {
+  auto it = headers.find(name);
+  return it == headers.end() ? nullptr : &it->second;
+}
+
+struct CallbackHeader {
+  std::string_view name, missing, not_text, not_numeric;
+};
+constexpr CallbackHeader kCallbackHeader{"Shell-Callback", "missing Shell-Callback header",
+                                         "Shell callback header value must be a string",
+                                         "Shell callback header value must be a numeric string"};
+constexpr CallbackHeader kErrorHeader{"Shell-Error", "missing Shell-Error header",
+                                      "Shell error header value must be a string",
+                                      "Shell error header value must be a numeric string"};
+
+shell::Result<CallbackId> read_callback(const HeaderMap& headers, const CallbackHeader& h) {
+  const std::string* value = header(headers, h.name);
+  if (!value) return Error{std::string(h.missing)};
+  if (!is_visible_ascii_or_tab(*value)) return Error{std::string(h.not_text)};
+  auto id = parse_u32_decimal(*value);
+  if (!id) return Error{std::string(h.not_numeric)};
+  return *id;
+}
+
+shell::Result<CallBody> read_body(const MediaType& type, const RawBytes& body) {
+  if (type.essence == "application/octet-stream") return CallBody{body};
+  if (type.essence == "application/json") {
+    if (body.empty()) return CallBody{json::object()};
+    auto v = read_json({reinterpret_cast<const char*>(body.data()), body.size()});
+    if (!v) return Error{v.error()};
+    return CallBody{std::move(v).value()};
+  }
+  return Error{"content type " + type.text + " is not implemented"};
+}
+}  // namespace
+
+RequestMethod classify_method(std::string_view method) {
+  if (method == "POST") return RequestMethod::Post;
+  if (method == "OPTIONS") return RequestMethod::Options;
+  return RequestMethod::Other;
+}
+
+std::string command_key_from_url(std::string_view url) {
+  if (auto scheme_end = url.find("://"); scheme_end != std::string_view::npos) {
+    url.remove_prefix(scheme_end + 3);
+    const std::size_t path_at = url.find_first_of("/?#");
+    url.remove_prefix(path_at == std::string_view::npos ? url.size() : path_at);
+  }
+  url = url.substr(0, url.find_first_of("?#"));
+  if (!url.empty() && url.front() == '/') url.remove_prefix(1);
+  return repair_utf8(percent_decode(url));
+}
+
+shell::Result<PageCall> parse_scheme_request(const shell::SchemeRequest& request) {
+  PageCall call;
+  call.cmd = command_key_from_url(request.url);
+
+  std::optional<MediaType> type = MediaType{"application/octet-stream", "application/octet-stream"};
+  if (const std::string* value = header(request.headers, "Content-Type")) {
+    type = parse_media_type(*value);
+    if (!type) return Error{"unknown content type"};
+  }
+
+  const std::string* key = header(request.headers, "Shell-Invoke-Key");
+  if (!key) return Error{"missing Shell-Invoke-Key header"};
+  if (!is_visible_ascii_or_tab(*key)) return Error{"Shell invoke key header value must be a string"};
+
+  const std::string* origin = header(request.headers, "Origin");
+  if (!origin) return Error{"missing Origin header"};
+  if (!is_visible_ascii_or_tab(*origin)) return Error{"Origin header value must be a string"};
+  auto url = Url::parse(*origin);
+  if (!url) return Error{"Origin header is not a valid URL"};
+
+  auto callback = read_callback(request.headers, kCallbackHeader);
+  if (!callback) return Error{callback.error()};
+  auto error = read_callback(request.headers, kErrorHeader);
+  if (!error) return Error{error.error()};
+
+  auto body = read_body(*type, request.body);
+  if (!body) return Error{body.error()};
+
+  call.callback = callback.value();
+  call.error = error.value();
+  call.url = std::move(*url);
+  call.body = std::move(body).value();
+  call.headers = request.headers;
+  call.invoke_key = *key;
+  return call;
+}
+
+}  // namespace velomarch::bridge

@@ -1,0 +1,21 @@
+#pragma once
+// Reading a page call out of a request to "http://ipc.localhost/<command key>".
+#include <string_view>
+
+#include "shell/page_call.hpp"
+#include "shell/result.hpp"
+#include "shell/webview.hpp"
+
+namespace velomarch::bridge {
+
+enum class RequestMethod { Post, Options, Other };
+RequestMethod classify_method(std::string_view method);
+
+// The command key: the URL's path without its leading "/", percent-decoded, invalid UTF-8 repaired.
+std::string command_key_from_url(std::string_view url);
+
+// The page call, or the text of the 500 answer: the first failing check, in a fixed order
+// (content type, invoke key, origin, callback, error, body).
+shell::Result<PageCall> parse_scheme_request(const shell::SchemeRequest& request);
+
+}  // namespace velomarch::bridge

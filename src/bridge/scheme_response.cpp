@@ -1,0 +1,66 @@
+#include "bridge/scheme_response.hpp"
+
+namespace velomarch::bridge {
+namespace {
+RawBytes bytes_of(std::string_view text) { return RawBytes(text.begin(), text.end()); }
+
+shell::SchemeResponse reply(std::string_view content_type, std::string_view verdict, RawBytes body) {
+  shell::SchemeResponse r;
+  r.headers.emplace("Content-Type", content_type);
+  r.headers.emplace("Shell-Response", verdict);
+  r.body = std::move(body);
+  add_cross_origin_headers(r);
+  return r;
+}
+
+class SchemeReplySink final : public shell::ReplySink {
+ public:
+  explicit SchemeReplySink(shell::SchemeResponder responder) : responder_(std::move(responder)) {}
+  void deliver(CallOutcome outcome) override { responder_(outcome_response(std::move(outcome))); }
+
+ private:
+  shell::SchemeResponder responder_;
+};
+}  // namespace
+
+void add_cross_origin_headers(shell::SchemeResponse& response) {
+  response.headers.insert_or_assign("access-control-allow-origin", "*");
+  response.headers.insert_or_assign("access-control-expose-headers", "Shell-Response");
+}
+
+shell::SchemeResponse preflight_response() {
+  shell::SchemeResponse r;
+  r.headers.emplace("access-control-allow-headers", "*");
+  add_cross_origin_headers(r);
+  return r;
+}
+
+shell::SchemeResponse text_response(int status, std::string_view text) {
+  shell::SchemeResponse r;
+  r.status = status;
+  r.headers.emplace("Content-Type", "text/plain");
+  r.body = bytes_of(text);
+  add_cross_origin_headers(r);
+  return r;
+}
+
+shell::SchemeResponse outcome_response(CallOutcome outcome) {
+  struct Visitor {
+    shell::SchemeResponse operator()(CallOutcome::JsonSuccess& s) {
+      return reply("application/json", "ok", bytes_of(s.json_text));
+    }
+    shell::SchemeResponse operator()(CallOutcome::BytesSuccess& s) {
+      return reply("application/octet-stream", "ok", std::move(s.bytes));
+    }
+    shell::SchemeResponse operator()(CallOutcome::Failure& f) {
+      return reply("application/json", "error", bytes_of(json::serialize(f.value)));
+    }
+  };
+  return std::visit(Visitor{}, outcome.value);
+}
+
+shell::ReplyRoute scheme_reply_route(shell::SchemeResponder responder) {
+  return shell::ReplyRoute(std::make_unique<SchemeReplySink>(std::move(responder)));
+}
+
+}  // namespace velomarch::bridge
