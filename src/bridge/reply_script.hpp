@@ -1,0 +1,31 @@
+#pragma once
+// Scripts that run a page callback: "window.__SHELL_INTERNALS__.runCallback(<id>, <argument>)".
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/page_call.hpp"
+
+namespace velomarch::bridge {
+
+// Larger JSON objects and arrays reach the page as JSON.parse('…'), which engines read faster
+// than a literal of that size.
+inline constexpr std::size_t kJsonParseThreshold = 10240;
+// Beyond this the escaped text would be too long for a JavaScript string; the literal is used.
+inline constexpr std::size_t kMaxEscapedJsonLength = (std::size_t{1} << 30) - 2;
+
+// Runs callback `id` with `argument`, a JavaScript expression written unchanged.
+std::string callback_script(CallbackId id, std::string_view argument);
+// The reply script: `json_text` as the argument, JSON.parse-wrapped when it is a large object or array.
+std::string reply_script(CallbackId id, std::string_view json_text,
+                         std::size_t escape_limit = kMaxEscapedJsonLength);
+
+// "[1,2,3]"
+void append_bytes_as_json_array(std::string& out, std::span<const std::uint8_t> bytes);
+std::string bytes_as_json_array(std::span<const std::uint8_t> bytes);
+// Backslash and single quote each get a backslash in front.
+void append_escaped_single_quoted(std::string& out, std::string_view text);
+
+}  // namespace velomarch::bridge
