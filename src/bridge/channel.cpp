@@ -1,0 +1,75 @@
+#include "bridge/channel.hpp"
+
+#include "bridge/decimal.hpp"
+#include "bridge/reply_script.hpp"
+#include "shell/wire_names.hpp"
+
+namespace velomarch::bridge {
+namespace {
+std::string fetch_expression(DataId data_id) {
+  return "window.__SHELL_INTERNALS__.invoke('" + std::string(shell::kFetchChannelDataCommand) + "', null, { headers: { '" +
+         std::string(shell::kChannelIdHeader) + "': '" + std::to_string(data_id) + "' } })";
+}
+
+std::string fetch_script(CallbackId id, DataId data_id, std::optional<std::uint64_t> index) {
+  std::string argument = index ? "{ message: response, index: " + std::to_string(*index) + " }" : "response";
+  return fetch_expression(data_id) + ".then((response) => " + callback_script(id, argument) + ").catch(console.error)";
+}
+
+std::string inline_argument(const ChannelBody& body) {
+  if (auto* json = std::get_if<ChannelBody::Json>(&body.value)) return json->text;
+  std::string out = "new Uint8Array(";
+  append_bytes_as_json_array(out, std::get<RawBytes>(body.value));
+  out += ").buffer";
+  return out;
+}
+
+bool fits_inline(const ChannelBody& body) {
+  if (auto* json = std::get_if<ChannelBody::Json>(&body.value)) return json->text.size() < kChannelJsonLimit;
+  return std::get<RawBytes>(body.value).size() < kChannelBytesLimit;
+}
+}  // namespace
+
+std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index,
+                           ChannelDataQueue& queue) {
+  if (!fits_inline(body)) return fetch_script(id, queue.store(std::move(body)), index);
+  if (!index) return callback_script(id, inline_argument(body));
+  return callback_script(id, "{ message: " + inline_argument(body) + ", index: " + std::to_string(*index) + " }");
+}
+
+std::string channel_end_script(CallbackId id, std::uint64_t message_count) {
+  return callback_script(id, "{ end: true, index: " + std::to_string(message_count) + " }");
+}
+
+Channel::Channel(CallbackId id, std::weak_ptr<shell::Webview> webview, std::shared_ptr<ChannelDataQueue> queue)
+    : id_(id), webview_(std::move(webview)), queue_(std::move(queue)) {}
+
+Channel::~Channel() {
+  if (auto webview = webview_.lock()) webview->evaluate_script(channel_end_script(id_, next_index_.load()));
+}
+
+void Channel::send(ChannelBody body) {
+  const std::uint64_t index = next_index_.fetch_add(1);
+  // Nothing is parked for a page that is gone: nobody would ever fetch it.
+  if (auto webview = webview_.lock()) webview->evaluate_script(channel_script(id_, std::move(body), index, *queue_));
+}
+
+void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, CallbackId id, ChannelBody body) {
+  webview.evaluate_script(channel_script(id, std::move(body), std::nullopt, queue));
+}
+
+shell::Result<CallbackId> parse_channel(std::string_view text) {
+  if (text.substr(0, kChannelPrefix.size()) != kChannelPrefix) return shell::Error{"invalid channel string"};
+  auto id = parse_u32_decimal(text.substr(kChannelPrefix.size()));
+  if (!id) return shell::Error{"invalid channel ID"};
+  return *id;
+}
+
+ArgResult<CallbackId> ChannelArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return ArgError{invalid_type(v, "a string")};
+  auto id = parse_channel(std::string_view(v.get_string()));
+  if (!id) return ArgError{id.error()};
+  return id.value();
+}
+
+}  // namespace velomarch::bridge

@@ -1,0 +1,55 @@
+#include "bridge/script_reply.hpp"
+
+#include <exception>
+
+#include "bridge/channel.hpp"
+#include "bridge/reply_script.hpp"
+
+namespace velomarch::bridge {
+namespace {
+bool is_object_or_array(std::string_view json_text) {
+  return !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
+}
+
+void deliver(shell::Webview& webview, const ScriptReplyTarget& t, CallOutcome& outcome) {
+  if (auto* json = std::get_if<CallOutcome::JsonSuccess>(&outcome.value)) {
+    if (t.channel_allowed && is_object_or_array(json->json_text))
+      send_on_callback_channel(webview, *t.queue, t.callback, {ChannelBody::Json{std::move(json->json_text)}});
+    else
+      webview.evaluate_script(reply_script(t.callback, json->json_text));
+  } else if (auto* bytes = std::get_if<CallOutcome::BytesSuccess>(&outcome.value)) {
+    if (t.channel_allowed)
+      send_on_callback_channel(webview, *t.queue, t.callback, {std::move(bytes->bytes)});
+    else
+      webview.evaluate_script(reply_script(t.callback, bytes_as_json_array(bytes->bytes)));
+  } else {
+    webview.evaluate_script(reply_script(t.error, json::serialize(std::get<CallOutcome::Failure>(outcome.value).value)));
+  }
+}
+
+class ScriptReplySink final : public shell::ReplySink {
+ public:
+  explicit ScriptReplySink(ScriptReplyTarget target) : target_(std::move(target)) {}
+  void deliver(CallOutcome outcome) override { deliver_by_script(target_, std::move(outcome)); }
+
+ private:
+  ScriptReplyTarget target_;
+};
+}  // namespace
+
+void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome) {
+  auto webview = target.webview.lock();
+  if (!webview) return;
+  try {
+    deliver(*webview, target, outcome);
+  } catch (const std::exception& e) {
+    // The page still learns that its call failed, with the reason.
+    webview->evaluate_script(reply_script(target.error, json_quote(e.what())));
+  }
+}
+
+shell::ReplyRoute script_reply_route(ScriptReplyTarget target) {
+  return shell::ReplyRoute(std::make_unique<ScriptReplySink>(std::move(target)));
+}
+
+}  // namespace velomarch::bridge

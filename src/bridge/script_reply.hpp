@@ -1,0 +1,27 @@
+#pragma once
+// Replies over the message transport: evaluated scripts, or a callback-form channel for JSON
+// objects, arrays and bytes when a channel may carry them.
+#include <memory>
+
+#include "bridge/channel_data_queue.hpp"
+#include "shell/page_call.hpp"
+#include "shell/reply_route.hpp"
+#include "shell/webview.hpp"
+
+namespace velomarch::bridge {
+
+struct ScriptReplyTarget {
+  std::weak_ptr<shell::Webview> webview;
+  std::shared_ptr<ChannelDataQueue> queue;
+  CallbackId callback = 0;
+  CallbackId error = 0;
+  // False for the channel fetch itself and for calls whose page had to block the custom scheme.
+  bool channel_allowed = true;
+};
+
+// Delivers `outcome` to the page; a webview that is gone loses it.
+VELOMARCH_ANY_THREAD void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome);
+
+shell::ReplyRoute script_reply_route(ScriptReplyTarget target);
+
+}  // namespace velomarch::bridge
