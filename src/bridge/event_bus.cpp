@@ -1,0 +1,93 @@
+#include "bridge/event_bus.hpp"
+
+#include <algorithm>
+
+#include "bridge/event_name.hpp"
+
+namespace velomarch::bridge {
+
+std::string event_delivery_script(std::string_view event, std::string_view payload_json,
+                                  const std::vector<EventId>& ids) {
+  std::string out =
+      "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '";
+  out += event;
+  out += "', payload: ";
+  out += payload_json;
+  out += "}, [";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(ids[i]);
+  }
+  out += "]) })()";
+  return out;
+}
+
+void EventBus::record(std::string_view webview_label, std::string_view window_label, std::string event, EventId id,
+                      ListenerTarget target) {
+  std::lock_guard lock(mutex_);
+  auto it = records_.find(webview_label);
+  if (it == records_.end()) it = records_.emplace(std::string(webview_label), WebviewListeners{}).first;
+  it->second.window_label = std::string(window_label);
+  it->second.by_event[std::move(event)].push_back({id, std::move(target)});
+}
+
+void EventBus::remove(std::string_view webview_label, std::string_view event, EventId id) {
+  std::lock_guard lock(mutex_);
+  auto webview = records_.find(webview_label);
+  if (webview == records_.end()) return;
+  auto listeners = webview->second.by_event.find(event);
+  if (listeners == webview->second.by_event.end()) return;
+  std::erase_if(listeners->second, [&](const Listener& l) { return l.id == id; });
+  if (listeners->second.empty()) webview->second.by_event.erase(listeners);
+}
+
+void EventBus::forget_webview(std::string_view webview_label) {
+  std::lock_guard lock(mutex_);
+  if (auto it = records_.find(webview_label); it != records_.end()) records_.erase(it);
+}
+
+shell::Status EventBus::emit(std::string_view event, const json::value& payload) {
+  return emit_to(ListenerTarget::any(), event, payload);
+}
+
+shell::Status EventBus::emit_to(const ListenerTarget& target, std::string_view event, const json::value& payload) {
+  if (auto s = check_native_event_name(event); !s) return s;
+  deliver(target, event, json::serialize(payload));
+  return {};
+}
+
+void EventBus::deliver(const ListenerTarget& target, std::string_view event, std::string_view payload_json) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [webview_label, webview_records] : records_) {
+    auto listeners = webview_records.by_event.find(event);
+    if (listeners == webview_records.by_event.end()) continue;
+    std::vector<EventId> ids;
+    for (const Listener& l : listeners->second)
+      if (reaches(target, l.target)) ids.push_back(l.id);
+    if (ids.empty()) continue;
+    if (auto webview = webviews_.find(webview_label))
+      webview->evaluate_script(event_delivery_script(event, payload_json, ids));
+  }
+}
+
+bool EventBus::prevents_close(std::string_view window_label) const {
+  const ListenerTarget window = ListenerTarget::window(std::string(window_label));
+  std::lock_guard lock(mutex_);
+  for (const auto& [webview_label, webview_records] : records_) {
+    if (webview_records.window_label != window_label) continue;
+    auto listeners = webview_records.by_event.find(kCloseRequestedEvent);
+    if (listeners == webview_records.by_event.end()) continue;
+    if (std::any_of(listeners->second.begin(), listeners->second.end(),
+                    [&](const Listener& l) { return reaches(window, l.target); }))
+      return true;
+  }
+  return false;
+}
+
+shell::CloseDecision EventBus::on_close_requested(std::string_view window_label) {
+  const bool keep_open = prevents_close(window_label);
+  deliver(ListenerTarget::window(std::string(window_label)), kCloseRequestedEvent, "null");
+  return keep_open ? shell::CloseDecision::KeepOpen : shell::CloseDecision::Close;
+}
+
+}  // namespace velomarch::bridge

@@ -1,0 +1,71 @@
+#pragma once
+// The native side of events: which webview listens to which event name under which id and target,
+// and delivery by evaluating the dispatch script in each webview with matching listeners.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/listener_target.hpp"
+#include "shell/labelled_set.hpp"
+#include "shell/result.hpp"
+#include "shell/thread_affinity.hpp"
+#include "shell/webview.hpp"
+#include "shell/window.hpp"
+
+namespace velomarch::bridge {
+
+using EventId = std::uint32_t;
+
+inline constexpr std::string_view kCloseRequestedEvent = "shell://close-requested";
+
+// "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn(...) })()"
+// `event` must already satisfy the event-name rule: it is written between single quotes.
+std::string event_delivery_script(std::string_view event, std::string_view payload_json,
+                                  const std::vector<EventId>& ids);
+
+class EventBus {
+ public:
+  explicit EventBus(shell::LabelledSet<shell::Webview>& webviews) : webviews_(webviews) {}
+
+  VELOMARCH_ANY_THREAD EventId next_event_id() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
+  VELOMARCH_ANY_THREAD void record(std::string_view webview_label, std::string_view window_label, std::string event,
+                                   EventId id, ListenerTarget target);
+  VELOMARCH_ANY_THREAD void remove(std::string_view webview_label, std::string_view event, EventId id);
+  VELOMARCH_ANY_THREAD void forget_webview(std::string_view webview_label);
+
+  // Native emits; a name that breaks the rule fails with
+  // "only alphanumeric, '-', '/', ':', '_' permitted for event names: {}".
+  VELOMARCH_ANY_THREAD shell::Status emit(std::string_view event, const json::value& payload);
+  VELOMARCH_ANY_THREAD shell::Status emit_to(const ListenerTarget& target, std::string_view event,
+                                             const json::value& payload);
+  // For names already checked.
+  VELOMARCH_ANY_THREAD void deliver(const ListenerTarget& target, std::string_view event,
+                                    std::string_view payload_json);
+
+  // A window whose pages listen for "shell://close-requested" (with a target the window's emit
+  // reaches) is closed by its page, not by the user's request.
+  VELOMARCH_ANY_THREAD bool prevents_close(std::string_view window_label) const;
+  // Decides, then emits the event to the window; for the window layer's close-requested hook.
+  VELOMARCH_LOOP_THREAD shell::CloseDecision on_close_requested(std::string_view window_label);
+
+ private:
+  struct Listener {
+    EventId id;
+    ListenerTarget target;
+  };
+  struct WebviewListeners {
+    std::string window_label;
+    std::map<std::string, std::vector<Listener>, std::less<>> by_event;
+  };
+
+  shell::LabelledSet<shell::Webview>& webviews_;
+  std::atomic<EventId> next_id_{0};
+  mutable std::mutex mutex_;  // guards records_, and is held while delivery scripts are handed out
+  std::map<std::string, WebviewListeners, std::less<>> records_;
+};
+
+}  // namespace velomarch::bridge

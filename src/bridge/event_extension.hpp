@@ -1,0 +1,29 @@
+#pragma once
+// The built-in extension "event": listen, unlisten, emit and emit_to for the page. It installs the
+// application's EventBus in the state store when it is first initialised.
+#include <memory>
+
+#include "bridge/event_bus.hpp"
+#include "bridge/page_scripts.hpp"
+#include "shell/extension.hpp"
+
+namespace velomarch::bridge {
+
+class EventExtension final : public shell::CommandExtension {
+ public:
+  explicit EventExtension(const PageScriptTemplates& scripts);
+  std::shared_ptr<EventBus> bus() const { return bus_; }
+
+ protected:
+  shell::Status set_up(shell::Application& app, const json::value& config) override;
+
+ private:
+  void listen(shell::Invocation&& call);
+  void unlisten(shell::Invocation&& call);
+  void emit(shell::Invocation&& call, bool with_target);
+
+  std::string_view listen_registry_template_;
+  std::shared_ptr<EventBus> bus_;
+};
+
+}  // namespace velomarch::bridge
