@@ -162,12 +162,12 @@ ArgResult<T> extract_arg(const CallBody& body, std::string_view command, std::st
     if (!v || v->is_null()) return T{};
     auto r = convert(*v);
     if (!r) return ArgError{args_detail::invalid_args(key, command, r.error())};
-    return T{std::move(*r)};
+    return T(std::move(*r));
   } else {
     if (!v) return ArgError{args_detail::invalid_args(key, command, args_detail::missing_key(command, key))};
     auto r = convert(*v);
     if (!r) return ArgError{args_detail::invalid_args(key, command, r.error())};
-    return T{std::move(*r)};
+    return T(std::move(*r));
   }
 }
 
