@@ -1,0 +1,16 @@
+#pragma once
+// The application's commands as the builder's command handler: a synchronous runner that answers
+// nothing for names it does not know.
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "shell/invocation.hpp"
+
+namespace velomarch::bridge {
+
+using AppCommandRunner = std::function<std::optional<CallOutcome>(std::string_view name, const CallBody& args)>;
+
+shell::CommandHandler app_command_handler(AppCommandRunner run);
+
+}  // namespace velomarch::bridge

@@ -1,0 +1,26 @@
+#pragma once
+// Builds the application from the builder and the context: the built-in extensions (each
+// initialised as it is registered), the bridge's shared state and its channel extension, then
+// every extension initialised in list order with its configuration value.
+#include <memory>
+
+#include "bridge/page_scripts.hpp"
+#include "config/application_context.hpp"
+#include "shell/application.hpp"
+#include "shell/application_builder.hpp"
+#include "shell/event_loop.hpp"
+#include "shell/result.hpp"
+
+namespace velomarch::bridge {
+
+struct BuildOptions {
+  std::size_t worker_threads = 0;  // 0: the task runtime's default
+  const PageScriptTemplates* scripts = nullptr;  // null: the compiled-in page scripts
+};
+
+// Fails with the builder's failure (the random generator's) or the first initialisation error.
+VELOMARCH_LOOP_THREAD shell::Result<std::unique_ptr<shell::Application>> build_application(
+    shell::ApplicationBuilder&& builder, ApplicationContext context, shell::EventLoop& loop,
+    const BuildOptions& options = {});
+
+}  // namespace velomarch::bridge

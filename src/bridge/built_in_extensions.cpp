@@ -1,0 +1,29 @@
+#include "bridge/built_in_extensions.hpp"
+
+#include "bridge/event_extension.hpp"
+#include "shell/script_template.hpp"
+#include "shell/wire_names.hpp"
+
+namespace velomarch::bridge {
+namespace {
+std::unique_ptr<shell::Extension> named(std::string name, std::optional<std::string> script = std::nullopt) {
+  return std::make_unique<shell::CommandExtension>(std::move(name), std::move(script));
+}
+}  // namespace
+
+std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const PageScriptTemplates& scripts) {
+  // Windows' path separator and list delimiter, which the page's path module reads.
+  shell::TemplateValues path_values;
+  path_values.json("sep", "\\").json("delimiter", ";");
+  shell::TemplateValues drag_values;
+  drag_values.json("os_name", json::string(shell::kOsName));
+
+  std::vector<std::unique_ptr<shell::Extension>> out;
+  out.push_back(named("path", shell::render_script(scripts.path_extension, path_values)));
+  out.push_back(std::make_unique<EventExtension>(scripts));
+  out.push_back(named("window", shell::render_script(scripts.drag, drag_values)));
+  for (const char* name : {"webview", "app", "resources", "image", "menu"}) out.push_back(named(name));
+  return out;
+}
+
+}  // namespace velomarch::bridge

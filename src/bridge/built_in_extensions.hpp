@@ -1,0 +1,15 @@
+#pragma once
+// The window shell's built-in extensions, in registration order: path, event, window, webview,
+// app, resources, image, menu. Event is complete here; the others carry their names and page
+// scripts, and gain their commands with the built-in command modules.
+#include <memory>
+#include <vector>
+
+#include "bridge/page_scripts.hpp"
+#include "shell/extension.hpp"
+
+namespace velomarch::bridge {
+
+std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const PageScriptTemplates& scripts);
+
+}  // namespace velomarch::bridge

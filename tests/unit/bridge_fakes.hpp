@@ -1,0 +1,88 @@
+#pragma once
+// Test doubles of the platform interfaces: a webview that records what the native side hands it,
+// and an event loop that is always "on the loop thread".
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/event_loop.hpp"
+#include "shell/webview.hpp"
+
+namespace velomarch::testing {
+
+class FakeLoop final : public shell::EventLoop {
+ public:
+  void post_to_loop(shell::LoopTask task) override { task(); }
+  bool is_loop_thread() const override { return true; }
+};
+
+class FakeWebview final : public shell::Webview {
+ public:
+  explicit FakeWebview(std::string label = "main", std::string window_label = "main")
+      : label_(std::move(label)), window_label_(std::move(window_label)) {}
+
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return window_label_; }
+  void add_document_script(std::string script) override { document_scripts.push_back(std::move(script)); }
+  void register_scheme(std::string name, shell::SchemeHandler handler) override {
+    scheme_order.push_back(name);
+    schemes[std::move(name)] = std::move(handler);
+  }
+  void on_message(shell::MessageHandler handler) override { message_handler = std::move(handler); }
+  void navigate(const Url& url) override { url_ = url; }
+  Url url() const override { return url_; }
+
+  void evaluate_script(std::string script) override {
+    std::lock_guard lock(mutex_);
+    evaluated_.push_back(std::move(script));
+  }
+  void evaluate_script(std::string script, shell::EvaluationDone done) override {
+    std::string failure;
+    {
+      std::lock_guard lock(mutex_);
+      evaluated_.push_back(std::move(script));
+      failure = evaluation_failure;
+    }
+    if (failure.empty())
+      done(std::string("null"));
+    else
+      done(shell::Error{failure});
+  }
+
+  std::vector<std::string> evaluated() const {
+    std::lock_guard lock(mutex_);
+    return evaluated_;
+  }
+  void clear_evaluated() {
+    std::lock_guard lock(mutex_);
+    evaluated_.clear();
+  }
+
+  // Sends a request to one of the registered schemes and returns the answers given so far
+  // (synchronous handlers answer at once; asynchronous ones later, into the same list).
+  std::shared_ptr<std::vector<shell::SchemeResponse>> request(const std::string& scheme, shell::SchemeRequest r) {
+    auto answers = std::make_shared<std::vector<shell::SchemeResponse>>();
+    auto lock = std::make_shared<std::mutex>();
+    schemes.at(scheme)(std::move(r), [answers, lock](shell::SchemeResponse response) {
+      std::lock_guard guard(*lock);
+      answers->push_back(std::move(response));
+    });
+    return answers;
+  }
+  void post_message(std::string text, Url sender) { message_handler(std::move(text), std::move(sender)); }
+
+  std::vector<std::string> document_scripts;
+  std::vector<std::string> scheme_order;
+  std::map<std::string, shell::SchemeHandler> schemes;
+  shell::MessageHandler message_handler;
+  std::string evaluation_failure;  // non-empty: every evaluation with a result fails with it
+
+ private:
+  std::string label_, window_label_;
+  Url url_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> evaluated_;
+};
+
+}  // namespace velomarch::testing
