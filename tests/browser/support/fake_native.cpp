@@ -69,6 +69,12 @@ void FakeNative::on_request(chromium::ChromiumPage&, chromium::InterceptedReques
   }
   calls.push_back(call);
   if (call.invoke_key != invoke_key_) return;  // dropped: no reply of any kind
+  if (fixed_response) {
+    auto fixed = *fixed_response;
+    fixed.headers.insert(response.headers.begin(), response.headers.end());
+    responder.respond(std::move(fixed));
+    return;
+  }
   const auto outcome = answer(call);
   if (!outcome) return;
   std::visit(

@@ -32,6 +32,7 @@ class FakeNative {
 
   explicit FakeNative(std::string invoke_key) : invoke_key_(std::move(invoke_key)) {}
   void attach(chromium::ChromiumPage& page);
+  void expect_key(std::string invoke_key) { invoke_key_ = std::move(invoke_key); }
 
   std::vector<SeenCall> calls;
   int preflights = 0;
@@ -39,6 +40,8 @@ class FakeNative {
   bool block_scheme = false;
   // Answers custom-scheme calls with a body that does not parse as its declared JSON.
   bool garble_scheme_replies = false;
+  // When set, custom-scheme calls get exactly this response (plus the cross-origin headers).
+  std::optional<chromium::InterceptedResponse> fixed_response;
   Answer answer = [](const SeenCall& call) { return CallOutcome::ok_value(json::string(call.cmd)); };
 
   std::size_t count(std::string_view transport) const;
