@@ -10,8 +10,9 @@ build_linux() {
 
 build_windows() {
   cmake -S "$ROOT" -B "$ROOT/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DVELOMARCH_TESTS=OFF >/dev/null
-  cmake --build "$ROOT/build/windows" -j "$JOBS" --target velomarch
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DVELOMARCH_TESTS=ON >/dev/null
+  # Only the exe and the Windows test program: the portable unit tests run natively.
+  cmake --build "$ROOT/build/windows" -j "$JOBS" --target velomarch velomarch_windows_tests
 }
 
 EXE="$ROOT/build/windows/src/host/velomarch.exe"

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Windows tests under Wine + Xvfb: the cross-compiled GoogleTest program, then the real
+# velomarch.exe as a user starts it on a machine without a WebView2 runtime.
+source "$(dirname "$0")/../../scripts/lib.sh"
+
+BUILD=${VELOMARCH_WINDOWS_BUILD:-$ROOT/build/windows}
+if [ "$BUILD" = "$ROOT/build/windows" ]; then
+  build_windows
+else
+  cmake --build "$BUILD" -j "$JOBS" --target velomarch velomarch_windows_tests
+fi
+WIN_EXE="$BUILD/src/host/velomarch.exe"
+WIN_TESTS="$BUILD/tests/windows/velomarch_windows_tests.exe"
+ARTIFACTS="$BUILD/windows-test-output"
+rm -rf "$ARTIFACTS" && mkdir -p "$ARTIFACTS"
+
+export WINEPREFIX="$BUILD/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WEBVIEW2_BROWSER_EXECUTABLE_FOLDER WEBVIEW2_RELEASE_CHANNEL_PREFERENCE
+
+xvfb_pid=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  local n
+  for n in $(seq 90 160); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" >/dev/null 2>&1 || true
+    xvfb_pid=""
+  done
+  echo "50-windows: no free X display" >&2
+  return 1
+}
+
+# A fresh prefix for each run, so nothing registered by an earlier run can leak in.
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wine wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+}
+
+windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
+
+fail() {
+  echo "FAIL $*" >&2
+  exit 1
+}
+
+# The real exe with no runtime: one "Error" dialog, dismissed by a key, then 101 and the message.
+check_missing_runtime() {
+  local stderr_file="$ARTIFACTS/missing-runtime.stderr" ids="" rc
+  timeout 120 wine "$WIN_EXE" 2>"$stderr_file" &
+  local pid=$!
+  for _ in $(seq 1 300); do
+    ids=$(windows_named '^Error$')
+    [ -n "$ids" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$ids" ] || fail "missing runtime: no dialog titled Error appeared"
+  sleep 1  # a second dialog, if any, would be up by now
+  ids=$(windows_named '^Error$')
+  [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "missing runtime: expected one dialog, found: $ids"
+  import -window root "$ARTIFACTS/missing-runtime-dialog.png"
+  echo "missing-runtime dialog screenshot: $ARTIFACTS/missing-runtime-dialog.png"
+  xdotool key --window "$ids" Return
+  rc=0
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 101 ] || fail "missing runtime: exit code $rc, expected 101 (stderr: $(cat "$stderr_file"))"
+  grep -qxF "Failed to setup app: Could not find the webview runtime, make sure it is installed" "$stderr_file" ||
+    fail "missing runtime: unexpected standard error: $(cat "$stderr_file")"
+  [ -z "$(windows_named '^Error$')" ] || fail "missing runtime: the dialog is still there"
+  [ -z "$(windows_named '^VELOMARCH APP$')" ] || fail "missing runtime: a main window remains"
+  echo "missing-runtime start-up: one dialog, dismissed, exit code 101"
+}
+
+start_xvfb
+make_prefix
+timeout 300 wine "$WIN_TESTS" --gtest_brief=1
+check_missing_runtime
