@@ -1,3 +1,4 @@
+#include "access/page_origin.hpp"
 #include "access/permission_check.hpp"
 
 namespace velomarch::access {
@@ -25,11 +26,11 @@ bool is_custom_protocol_host(std::string_view host, const std::vector<std::strin
 }  // namespace
 
 CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
-  const Origin page = page_url.origin();
+  const Origin page = page_origin(page_url);
   const bool web = is_web_scheme(page.scheme);
   // Any port of shell.localhost is the shell's own content.
   const bool local = (web && page.host == kShellHost) ||
-                     page == (rules.frontend ? rules.frontend->origin() : shell_protocol_origin(page.scheme)) ||
+                     page == (rules.frontend ? page_origin(*rules.frontend) : shell_protocol_origin(page.scheme)) ||
                      (web && is_custom_protocol_host(page.host, rules.custom_protocols));
   return {local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote, page_url};
 }

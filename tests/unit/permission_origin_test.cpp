@@ -1,6 +1,7 @@
 // Where a call comes from: the three local rules, and everything else remote.
 #include <gtest/gtest.h>
 
+#include "access/page_origin.hpp"
 #include "access/permission_check.hpp"
 
 namespace velomarch::access {
@@ -74,6 +75,30 @@ INSTANTIATE_TEST_SUITE_P(Elsewhere, Classify,
                                          OriginCase{"file:///C:/x.html", kService, {"ipc"}, false},
                                          OriginCase{"https://127.0.0.1/", kService, {"ipc"}, false},
                                          OriginCase{"https://[::1]/", kService, {"ipc"}, false}));
+
+
+class PageOrigin : public testing::TestWithParam<const char*> {};
+
+// The quick reading must agree with the full parser on every URL the webview can report.
+TEST_P(PageOrigin, AgreesWithTheUrlParser) {
+  const auto url = Url::parse(GetParam());
+  ASSERT_TRUE(url) << GetParam();
+  const Origin fast = page_origin(*url);
+  const Origin full = url->origin();
+  EXPECT_EQ(fast.scheme, full.scheme);
+  EXPECT_EQ(fast.host, full.host);
+  EXPECT_EQ(fast.port, full.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, PageOrigin,
+    testing::Values("https://app.velomarch.com/", "HTTPS://APP.Velomarch.COM/a", "https://app.velomarch.com:8443/x",
+                    "https://app.velomarch.com:/x", "https://app.velomarch.com:0443/", "http://u:p@host:81/?q#f",
+                    "http://a@b@host/", "http://shell.localhost", "https://ipc.localhost?x", "http://h#frag",
+                    "https://%61pp.velomarch.com/", "http://[::1]:8080/", "http://[FE80::1]/", "http://127.0.0.1/",
+                    "http://host:65535/", "http://host:99999/", "http://host:0/", "about:blank", "data:text/html,x",
+                    "file:///C:/x.html", "file://server/share", "mailto:a@b.c", "custom-scheme://Thing/",
+                    "blob:https://app.velomarch.com/uuid", "https:///nohost", "ws://h:80/"));
 
 }  // namespace
 }  // namespace velomarch::access
