@@ -112,6 +112,31 @@ void ChromiumPage::close() {
   client_->send("Target.closeTarget", {{"targetId", target_id_}});
 }
 
+namespace {
+Evaluation evaluation_of(const CommandReply& reply) {
+  Evaluation evaluation;
+  if (!reply.ok()) {
+    evaluation.error = reply.error;
+  } else if (const auto* details = reply.result.if_contains("exceptionDetails"); details && details->is_object()) {
+    evaluation.error = exception_text(details->as_object());
+  } else {
+    evaluation.ok = true;
+    const auto& result = object_of(reply.result, "result");
+    const auto* value = result.if_contains("value");
+    evaluation.json = value ? json::serialize(*value) : "null";
+  }
+  return evaluation;
+}
+}  // namespace
+
+CommandReply ChromiumPage::command_blocking(std::string_view method, json::object params, bool in_session) const {
+  return client_->call(method, std::move(params), in_session ? std::string_view(session_id_) : std::string_view()).get();
+}
+
+Evaluation ChromiumPage::evaluate_blocking(const std::string& expression) const {
+  return evaluation_of(command_blocking("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}));
+}
+
 void ChromiumPage::evaluate(const std::string& script, EvaluationHandler done, bool await_promise) {
   json::object params{{"expression", script}, {"returnByValue", true}, {"awaitPromise", await_promise}};
   if (!done) {
@@ -121,18 +146,7 @@ void ChromiumPage::evaluate(const std::string& script, EvaluationHandler done, b
   TaskLoop* loop = &loop_;
   client_->call("Runtime.evaluate", std::move(params), session_id_,
                 [loop, done = std::move(done)](CommandReply reply) mutable {
-                  Evaluation evaluation;
-                  if (!reply.ok()) {
-                    evaluation.error = reply.error;
-                  } else if (const auto* details = reply.result.if_contains("exceptionDetails");
-                             details && details->is_object()) {
-                    evaluation.error = exception_text(details->as_object());
-                  } else {
-                    evaluation.ok = true;
-                    const auto& result = object_of(reply.result, "result");
-                    const auto* value = result.if_contains("value");
-                    evaluation.json = value ? json::serialize(*value) : "null";
-                  }
+                  Evaluation evaluation = evaluation_of(reply);
                   loop->post([done = std::move(done), evaluation = std::move(evaluation)]() mutable {
                     done(std::move(evaluation));
                   });

@@ -75,6 +75,10 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   // Loop thread: runs the loop until the evaluation is done (or the limit passes).
   Evaluation evaluate_and_wait(const std::string& script, bool await_promise = true,
                                std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Any thread: waits for the answer without running the loop meanwhile, for quick queries whose
+  // answer needs nothing from the loop. `in_session` false sends a browser-wide command.
+  Evaluation evaluate_blocking(const std::string& expression) const;
+  CommandReply command_blocking(std::string_view method, json::object params, bool in_session = true) const;
   // Loop thread; false with the reason in `error` when the capture failed.
   bool save_screenshot(const std::filesystem::path& file, std::string& error);
 

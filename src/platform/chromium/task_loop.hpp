@@ -9,27 +9,28 @@
 #include <mutex>
 #include <thread>
 
+#include "shell/event_loop.hpp"
+
 namespace velomarch::chromium {
 
-class TaskLoop {
+class TaskLoop : public shell::EventLoop {
  public:
-  using Task = std::function<void()>;
+  using Task = shell::LoopTask;
 
   // The thread that constructs the loop is its thread until `adopt_current_thread`.
   TaskLoop();
 
-  // Any thread.
-  void post(Task task);
-  bool is_loop_thread() const { return std::this_thread::get_id() == owner_; }
+  VELOMARCH_ANY_THREAD void post(Task task);
+  VELOMARCH_ANY_THREAD void post_to_loop(shell::LoopTask task) override { post(std::move(task)); }
+  VELOMARCH_ANY_THREAD bool is_loop_thread() const override { return std::this_thread::get_id() == owner_; }
   void adopt_current_thread() { owner_ = std::this_thread::get_id(); }
 
   // Loop thread: runs tasks until `quit`.
-  void run();
-  // Any thread.
-  void quit();
+  VELOMARCH_LOOP_THREAD void run();
+  VELOMARCH_ANY_THREAD void quit();
   // Loop thread: runs tasks until `done` holds (checked after every task) or `limit` has passed
   // without it; returns whether it holds. Nested calls from inside a task are fine.
-  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  VELOMARCH_LOOP_THREAD bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
  private:
   bool run_one(std::chrono::steady_clock::time_point deadline, bool wake_on_quit);

@@ -1,0 +1,38 @@
+#pragma once
+// The bridge's webview over a Chromium page: what WebView2 does for the product, the DevTools
+// protocol does here.
+#include <memory>
+#include <string>
+
+#include "platform/chromium/chromium_page.hpp"
+#include "shell/webview.hpp"
+
+namespace velomarch::chromium {
+
+class ChromiumWebview : public shell::Webview {
+ public:
+  ChromiumWebview(std::shared_ptr<ChromiumPage> page, std::string label, std::string window_label,
+                  bool use_https_scheme = false);
+
+  VELOMARCH_ANY_THREAD const std::string& label() const override { return label_; }
+  VELOMARCH_ANY_THREAD const std::string& window_label() const override { return window_label_; }
+
+  VELOMARCH_LOOP_THREAD void add_document_script(std::string script) override;
+  VELOMARCH_LOOP_THREAD void register_scheme(std::string name, shell::SchemeHandler handler) override;
+  VELOMARCH_LOOP_THREAD void on_message(shell::MessageHandler handler) override;
+  VELOMARCH_LOOP_THREAD void navigate(const Url& url) override;
+  VELOMARCH_LOOP_THREAD Url url() const override;
+
+  VELOMARCH_ANY_THREAD void evaluate_script(std::string script) override;
+  VELOMARCH_ANY_THREAD void evaluate_script(std::string script, shell::EvaluationDone done) override;
+
+  ChromiumPage& page() { return *page_; }
+
+ private:
+  std::shared_ptr<ChromiumPage> page_;
+  std::string label_;
+  std::string window_label_;
+  bool use_https_scheme_;
+};
+
+}  // namespace velomarch::chromium

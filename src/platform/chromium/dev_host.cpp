@@ -1,0 +1,67 @@
+#include "platform/chromium/dev_host.hpp"
+
+#include <stdexcept>
+
+#include "bridge/build_application.hpp"
+#include "bridge/webview_setup.hpp"
+#include "config/application_context.hpp"
+#include "host/app_commands.hpp"
+#include "opener/opener_extension.hpp"
+#include "platform/chromium/folder_server.hpp"
+#include "shell/application_builder.hpp"
+
+namespace velomarch::chromium {
+
+DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
+  // The product's start-up order: opener first, then the application's handler.
+  shell::ApplicationBuilder builder;
+  builder.register_extension(opener::make_opener_extension({.intercept_link_clicks = true}));
+  bridge::AppCommandRunner commands = options.app_commands ? options.app_commands : bridge::AppCommandRunner(run_app_command);
+  builder.set_command_handler(bridge::app_command_handler(std::move(commands)));
+
+  ApplicationContext context = build_application_context(PageAssetTable{});
+  const auto frontend = context.config.build.frontend_address;
+  std::vector<WindowRecord> records = context.config.app.windows;
+  auto built = bridge::build_application(std::move(builder), std::move(context), browser.loop(),
+                                         {.worker_threads = options.worker_threads});
+  if (!built) throw std::runtime_error("error while running the application: " + built.error());
+  app_ = std::move(built).value();
+
+  for (const WindowRecord& record : records) {
+    if (!record.create) continue;
+    PageSettings settings;
+    if (record.user_agent) settings.user_agent = *record.user_agent;
+    settings.color_scheme = options.color_scheme;
+    settings.width = static_cast<int>(record.width);
+    settings.height = static_cast<int>(record.height);
+    auto page = browser.open_page(settings);
+    if (options.console) page->on_console(options.console);
+    for (auto& [pattern, handler] : options.routes) page->intercept(pattern, handler);
+    if (options.serve_dir && frontend) {
+      const auto root = *options.serve_dir;
+      const std::string origin = frontend->origin().scheme + "://" + frontend->origin().host;
+      page->intercept(origin + "/*", [root](InterceptedRequest request, InterceptResponder responder) {
+        responder.respond(serve_from_folder(root, request.url));
+      });
+    }
+    app_->windows().add(std::make_shared<ChromiumWindow>(page, record.label));
+    auto webview = std::make_shared<ChromiumWebview>(page, record.label, record.label, record.use_https_scheme);
+    bridge::prepare_webview(*app_, webview, {record.use_https_scheme, {}});
+    // One window in this application; the first one is the one the host watches.
+    if (!page_) {
+      page_ = page;
+      page_address_ = resolve_page_address(record.url, record.use_https_scheme, frontend);
+    }
+  }
+  if (!page_) throw std::runtime_error("Failed to setup app: no window to create");
+}
+
+DevHost::~DevHost() {
+  if (page_ && !page_->closed()) page_->close();
+}
+
+void DevHost::start() { page_->navigate(page_address_.text()); }
+
+void DevHost::on_closed(std::function<void()> handler) { page_->on_closed(std::move(handler)); }
+
+}  // namespace velomarch::chromium

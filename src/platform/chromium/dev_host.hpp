@@ -1,0 +1,57 @@
+#pragma once
+// The application as the product starts it (builder, opener, greet handler, compiled-in context,
+// built-in extensions, the bridge), with its main window's webview in a Chromium page instead of
+// WebView2. The development host program and the browser tests both run it.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/app_command_handler.hpp"
+#include "platform/chromium/chromium_browser.hpp"
+#include "platform/chromium/chromium_webview.hpp"
+#include "platform/chromium/chromium_window.hpp"
+#include "shell/application.hpp"
+
+namespace velomarch::chromium {
+
+struct DevHostOptions {
+  // Serves this folder at the service's address.
+  std::optional<std::filesystem::path> serve_dir;
+  ColorScheme color_scheme = ColorScheme::Light;
+  ConsoleHandler console;
+  // Interceptions that take precedence over the bridge's own (tests: other hosts, a blocked scheme).
+  std::vector<std::pair<std::string, RequestHandler>> routes;
+  // The application's command runner; tests may add commands of their own around greet.
+  bridge::AppCommandRunner app_commands;
+  std::size_t worker_threads = 0;
+};
+
+class DevHost {
+ public:
+  // Loop thread. Throws std::runtime_error when the application cannot be built, with the text the
+  // product would end with.
+  DevHost(ChromiumBrowser& browser, DevHostOptions options);
+  ~DevHost();
+  DevHost(const DevHost&) = delete;
+  DevHost& operator=(const DevHost&) = delete;
+
+  // Loop thread: the main window opens its page address.
+  void start();
+  // Loop thread; runs when the main window's page has gone (its window closed).
+  void on_closed(std::function<void()> handler);
+
+  shell::Application& app() { return *app_; }
+  ChromiumPage& page() { return *page_; }
+  const Url& page_address() const { return page_address_; }
+
+ private:
+  std::unique_ptr<shell::Application> app_;
+  std::shared_ptr<ChromiumPage> page_;
+  Url page_address_;
+};
+
+}  // namespace velomarch::chromium

@@ -1,0 +1,85 @@
+// velomarch-devhost: the product's native layer with Debian's Chromium in place of WebView2, for
+// trying pages against the bridge on Linux.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "platform/chromium/dev_host.hpp"
+#include "platform/chromium/devhost_options.hpp"
+
+namespace {
+
+using namespace velomarch::chromium;
+
+int run(const DevhostCommandLine& options) {
+  TaskLoop loop;
+  LaunchOptions launch;
+  launch.headless = options.headless || std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0';
+  ChromiumBrowser browser(launch, loop);
+
+  DevHostOptions host_options;
+  host_options.serve_dir = options.serve_dir;
+  host_options.color_scheme = options.dark ? ColorScheme::Dark : ColorScheme::Light;
+  host_options.console = [](const ConsoleEntry& entry) {
+    std::cout << "[console." << entry.level << "] " << entry.text << std::endl;
+  };
+  DevHost host(browser, host_options);
+
+  int exit_code = 0;
+  bool screenshot_taken = false;
+  auto take_screenshot = [&] {
+    if (!options.screenshot || screenshot_taken) return;
+    screenshot_taken = true;
+    std::string error;
+    if (host.page().save_screenshot(*options.screenshot, error)) {
+      std::cout << "screenshot: " << options.screenshot->string() << std::endl;
+    } else {
+      std::cerr << "velomarch-devhost: no screenshot: " << error << std::endl;
+    }
+  };
+  // Closing the window ends the host as it ends the product: with exit code 0.
+  host.on_closed([&] { loop.quit(); });
+  browser.on_gone([&] { loop.quit(); });
+  if (!options.quit_after_seconds) host.page().on_load(take_screenshot);
+
+  std::jthread timer;
+  if (options.quit_after_seconds) {
+    const auto limit = std::chrono::duration<double>(*options.quit_after_seconds);
+    timer = std::jthread([&loop, limit, &take_screenshot](std::stop_token stop) {
+      const auto until = std::chrono::steady_clock::now() + limit;
+      while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (stop.stop_requested()) return;
+      loop.post([&take_screenshot, &loop] {
+        take_screenshot();
+        loop.quit();
+      });
+    });
+  }
+  host.start();
+  loop.run();
+  return exit_code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = parse_devhost_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "velomarch-devhost: " << parsed.error << "\n" << kDevhostUsage;
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << kDevhostUsage;
+    return 0;
+  }
+  try {
+    return run(parsed.options);
+  } catch (const std::exception& e) {
+    // Start-up failures end the host like the product's fatal errors.
+    std::cerr << e.what() << std::endl;
+    return 101;
+  }
+}
