@@ -5,3 +5,18 @@ source "$(dirname "$0")/lib.sh"
 build_windows
 check_exe
 echo "velomarch.exe: $EXE"
+
+# The development host on its demo page (headless without a display): a screenshot, and the
+# greeting the page received through the bridge.
+cmake -S "$ROOT" -B "$ROOT/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$ROOT/build/linux" -j "$JOBS" --target velomarch-devhost
+demo_out=$("$ROOT/build/linux/src/platform/chromium/velomarch-devhost" --serve "$ROOT/tools/devhost-demo" \
+  --screenshot "$ROOT/build/devhost-demo.png" --quit-after 5)
+greeting=$(printf '%s\n' "$demo_out" | sed -n 's/^\[console\.log\] greeting: //p')
+if [ -z "$greeting" ]; then
+  printf '%s\n' "$demo_out" >&2
+  echo "velomarch-devhost: the demo page received no greeting" >&2
+  exit 1
+fi
+echo "devhost greeting: $greeting"
+echo "devhost screenshot: $ROOT/build/devhost-demo.png"
