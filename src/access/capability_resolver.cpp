@@ -52,7 +52,8 @@ class Resolver {
   void expand(Reference ref, int depth) {
     if (depth > kMaxDepth) throw std::runtime_error("permission groups nest too deeply");
     auto m = manifests_.find(ref.manifest_key);
-    if (m == manifests_.end()) throw std::runtime_error("unknown permission manifest: " + std::string(ref.manifest_key));
+    if (m == manifests_.end())
+      throw std::runtime_error("unknown permission manifest: " + std::string(ref.manifest_key));
     const ExtensionManifest& manifest = m->second;
     if (const PermissionGroup* group = find_group(manifest, ref.identifier)) {
       for (const auto& member : group->members) expand(parse_reference(member, manifest.key), depth + 1);

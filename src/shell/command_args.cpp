@@ -9,8 +9,8 @@
 namespace velomarch {
 namespace {
 
-// The shortest digits that read back as `d`, laid out the way the page's error texts have always
-// shown floats: "1.0", "1.5", "0.001", "1e300", "1.5e-7".
+// The shortest digits that read back as `d`, in ryu's layout, which the page's error texts use for
+// floats: "1.0", "1.5", "0.001", "1e300", "1.5e-7".
 std::string format_float(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
@@ -70,13 +70,26 @@ std::string debug_quote(std::string_view text) {
   std::string out = "\"";
   for (char32_t c : utf8_to_code_points(text)) {
     switch (c) {
-      case U'\0': out += "\\0"; continue;
-      case U'\t': out += "\\t"; continue;
-      case U'\r': out += "\\r"; continue;
-      case U'\n': out += "\\n"; continue;
-      case U'\\': out += "\\\\"; continue;
-      case U'"': out += "\\\""; continue;
-      default: break;
+      case U'\0':
+        out += "\\0";
+        continue;
+      case U'\t':
+        out += "\\t";
+        continue;
+      case U'\r':
+        out += "\\r";
+        continue;
+      case U'\n':
+        out += "\\n";
+        continue;
+      case U'\\':
+        out += "\\\\";
+        continue;
+      case U'"':
+        out += "\\\"";
+        continue;
+      default:
+        break;
     }
     if (shown_as_escape(c)) {
       char hex[16];
@@ -104,17 +117,23 @@ std::string integer_text(const json::value& v) {
 
 std::string describe_unexpected(const json::value& v) {
   switch (v.kind()) {
-    case json::kind::null: return "null";
-    case json::kind::bool_: return backquoted("boolean", v.get_bool() ? "true" : "false");
+    case json::kind::null:
+      return "null";
+    case json::kind::bool_:
+      return backquoted("boolean", v.get_bool() ? "true" : "false");
     case json::kind::int64:
-    case json::kind::uint64: return backquoted("integer", integer_text(v));
-    case json::kind::double_: return backquoted("floating point", format_float(v.get_double()));
+    case json::kind::uint64:
+      return backquoted("integer", integer_text(v));
+    case json::kind::double_:
+      return backquoted("floating point", format_float(v.get_double()));
     case json::kind::string: {
       const auto& s = v.get_string();
       return "string " + debug_quote(std::string_view(s.data(), s.size()));
     }
-    case json::kind::array: return "sequence";
-    case json::kind::object: return "map";
+    case json::kind::array:
+      return "sequence";
+    case json::kind::object:
+      return "map";
   }
   return "unknown";
 }
@@ -169,7 +188,8 @@ ArgResult<std::int64_t> to_signed(const json::value& v, std::int64_t min, std::i
   }
   if (v.is_uint64()) {
     const auto n = v.get_uint64();
-    if (n > static_cast<std::uint64_t>(max)) return ArgError{invalid_value(backquoted("integer", integer_text(v)), name)};
+    if (n > static_cast<std::uint64_t>(max))
+      return ArgError{invalid_value(backquoted("integer", integer_text(v)), name)};
     return static_cast<std::int64_t>(n);
   }
   return ArgError{invalid_type(v, name)};

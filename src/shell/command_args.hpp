@@ -94,17 +94,20 @@ template <class I>
 constexpr std::string_view integer_name() {
   constexpr bool s = std::is_signed_v<I>;
   switch (sizeof(I)) {
-    case 1: return s ? "i8" : "u8";
-    case 2: return s ? "i16" : "u16";
-    case 4: return s ? "i32" : "u32";
-    default: return s ? "i64" : "u64";
+    case 1:
+      return s ? "i8" : "u8";
+    case 2:
+      return s ? "i16" : "u16";
+    case 4:
+      return s ? "i32" : "u32";
+    default:
+      return s ? "i64" : "u64";
   }
 }
 }  // namespace args_detail
 
 template <class I>
-  requires std::integral<I> && (!std::same_as<I, bool>)
-struct ArgConverter<I> {
+requires std::integral<I> &&(!std::same_as<I, bool>)struct ArgConverter<I> {
   ArgResult<I> operator()(const json::value& v) const {
     constexpr auto name = args_detail::integer_name<I>();
     if constexpr (std::is_signed_v<I>) {

@@ -89,9 +89,8 @@ TEST(Manifests, DefaultGroupsKeepTheirStoredOrder) {
                           "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
                           "core:tray:default"));
   EXPECT_THAT(manifest("core:app").default_group->members,
-              ElementsAre("allow-version", "allow-name", "allow-shell-version", "allow-identifier",
-                          "allow-bundle-type", "allow-register-listener", "allow-remove-listener",
-                          "allow-supports-multiple-windows"));
+              ElementsAre("allow-version", "allow-name", "allow-shell-version", "allow-identifier", "allow-bundle-type",
+                          "allow-register-listener", "allow-remove-listener", "allow-supports-multiple-windows"));
   EXPECT_THAT(manifest("core:webview").default_group->members,
               ElementsAre("allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
                           "allow-internal-toggle-devtools"));

@@ -1,11 +1,11 @@
 // Taking typed arguments out of a call body, and the texts the page gets when that fails.
+#include "shell/command_args.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "shell/command_args.hpp"
 
 namespace velomarch {
 namespace {
@@ -44,47 +44,44 @@ TEST_P(ExtractError, NamesKeyCommandAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, ExtractError,
-    testing::Values(ErrorCase{error_of<std::uint8_t>, R"({"v":256})", "invalid value: integer `256`, expected u8"},
-                    ErrorCase{error_of<std::int8_t>, R"({"v":-129})", "invalid value: integer `-129`, expected i8"},
-                    ErrorCase{error_of<std::int32_t>, R"({"v":2147483648})",
-                              "invalid value: integer `2147483648`, expected i32"},
-                    ErrorCase{error_of<std::int64_t>, R"({"v":9223372036854775808})",
-                              "invalid value: integer `9223372036854775808`, expected i64"},
-                    ErrorCase{error_of<std::uint32_t>, R"({"v":-3})", "invalid value: integer `-3`, expected u32"},
-                    ErrorCase{error_of<std::uint64_t>, R"({"v":-1})", "invalid value: integer `-1`, expected u64"},
-                    ErrorCase{error_of<std::uint16_t>, R"({"v":65536})",
-                              "invalid value: integer `65536`, expected u16"},
-                    ErrorCase{error_of<std::int64_t>, R"({"v":5.0})",
-                              "invalid type: floating point `5.0`, expected i64"},
-                    ErrorCase{error_of<std::uint32_t>, R"({"v":1.5})",
-                              "invalid type: floating point `1.5`, expected u32"},
-                    // Beyond u64 the JSON number is a float.
-                    ErrorCase{error_of<std::uint64_t>, R"({"v":18446744073709551616})",
-                              "invalid type: floating point `1.8446744073709552e19`, expected u64"},
-                    ErrorCase{error_of<std::int32_t>, R"({"v":"5"})", R"(invalid type: string "5", expected i32)"},
-                    ErrorCase{error_of<std::int32_t>, R"({"v":null})", "invalid type: null, expected i32"},
-                    ErrorCase{error_of<std::int32_t>, R"({"v":true})", "invalid type: boolean `true`, expected i32"},
-                    ErrorCase{error_of<std::int32_t>, R"({"v":[1]})", "invalid type: sequence, expected i32"},
-                    ErrorCase{error_of<std::int32_t>, R"({})", "command cmd missing required key v"}));
+    testing::Values(
+        ErrorCase{error_of<std::uint8_t>, R"({"v":256})", "invalid value: integer `256`, expected u8"},
+        ErrorCase{error_of<std::int8_t>, R"({"v":-129})", "invalid value: integer `-129`, expected i8"},
+        ErrorCase{error_of<std::int32_t>, R"({"v":2147483648})", "invalid value: integer `2147483648`, expected i32"},
+        ErrorCase{error_of<std::int64_t>, R"({"v":9223372036854775808})",
+                  "invalid value: integer `9223372036854775808`, expected i64"},
+        ErrorCase{error_of<std::uint32_t>, R"({"v":-3})", "invalid value: integer `-3`, expected u32"},
+        ErrorCase{error_of<std::uint64_t>, R"({"v":-1})", "invalid value: integer `-1`, expected u64"},
+        ErrorCase{error_of<std::uint16_t>, R"({"v":65536})", "invalid value: integer `65536`, expected u16"},
+        ErrorCase{error_of<std::int64_t>, R"({"v":5.0})", "invalid type: floating point `5.0`, expected i64"},
+        ErrorCase{error_of<std::uint32_t>, R"({"v":1.5})", "invalid type: floating point `1.5`, expected u32"},
+        // Beyond u64 the JSON number is a float.
+        ErrorCase{error_of<std::uint64_t>, R"({"v":18446744073709551616})",
+                  "invalid type: floating point `1.8446744073709552e19`, expected u64"},
+        ErrorCase{error_of<std::int32_t>, R"({"v":"5"})", R"(invalid type: string "5", expected i32)"},
+        ErrorCase{error_of<std::int32_t>, R"({"v":null})", "invalid type: null, expected i32"},
+        ErrorCase{error_of<std::int32_t>, R"({"v":true})", "invalid type: boolean `true`, expected i32"},
+        ErrorCase{error_of<std::int32_t>, R"({"v":[1]})", "invalid type: sequence, expected i32"},
+        ErrorCase{error_of<std::int32_t>, R"({})", "command cmd missing required key v"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherTypes, ExtractError,
-    testing::Values(ErrorCase{error_of<std::string>, R"({"v":1})", "invalid type: integer `1`, expected a string"},
-                    ErrorCase{error_of<std::string_view>, R"({"v":{}})", "invalid type: map, expected a borrowed string"},
-                    ErrorCase{error_of<bool>, R"({"v":1})", "invalid type: integer `1`, expected a boolean"},
-                    ErrorCase{error_of<bool>, R"({"v":"true"})", R"(invalid type: string "true", expected a boolean)"},
-                    ErrorCase{error_of<double>, R"({"v":"1.5"})", R"(invalid type: string "1.5", expected f64)"},
-                    ErrorCase{error_of<float>, R"({"v":null})", "invalid type: null, expected f32"},
-                    ErrorCase{error_of<json::value>, R"({"w":1})", "command cmd missing required key v"},
-                    ErrorCase{error_of<json::value>, R"([1,2])", "command cmd missing required key v"},
-                    ErrorCase{error_of<std::vector<std::string>>, R"({"v":"a"})",
-                              R"(invalid type: string "a", expected a sequence)"},
-                    ErrorCase{error_of<std::vector<std::string>>, R"({"v":["a",2]})",
-                              "invalid type: integer `2`, expected a string"},
-                    ErrorCase{error_of<std::optional<std::string>>, R"({"v":true})",
-                              "invalid type: boolean `true`, expected a string"},
-                    ErrorCase{error_of<std::optional<std::uint8_t>>, R"({"v":-1})",
-                              "invalid value: integer `-1`, expected u8"}));
+    testing::Values(
+        ErrorCase{error_of<std::string>, R"({"v":1})", "invalid type: integer `1`, expected a string"},
+        ErrorCase{error_of<std::string_view>, R"({"v":{}})", "invalid type: map, expected a borrowed string"},
+        ErrorCase{error_of<bool>, R"({"v":1})", "invalid type: integer `1`, expected a boolean"},
+        ErrorCase{error_of<bool>, R"({"v":"true"})", R"(invalid type: string "true", expected a boolean)"},
+        ErrorCase{error_of<double>, R"({"v":"1.5"})", R"(invalid type: string "1.5", expected f64)"},
+        ErrorCase{error_of<float>, R"({"v":null})", "invalid type: null, expected f32"},
+        ErrorCase{error_of<json::value>, R"({"w":1})", "command cmd missing required key v"},
+        ErrorCase{error_of<json::value>, R"([1,2])", "command cmd missing required key v"},
+        ErrorCase{error_of<std::vector<std::string>>, R"({"v":"a"})",
+                  R"(invalid type: string "a", expected a sequence)"},
+        ErrorCase{error_of<std::vector<std::string>>, R"({"v":["a",2]})",
+                  "invalid type: integer `2`, expected a string"},
+        ErrorCase{error_of<std::optional<std::string>>, R"({"v":true})",
+                  "invalid type: boolean `true`, expected a string"},
+        ErrorCase{error_of<std::optional<std::uint8_t>>, R"({"v":-1})", "invalid value: integer `-1`, expected u8"}));
 
 TEST(ExtractValues, ConvertWhatFits) {
   EXPECT_EQ(*extract_arg<std::string>(args(R"({"v":"x"})"), "cmd", "v"), "x");
@@ -148,7 +145,8 @@ struct FloatCase {
 class FloatDescription : public testing::TestWithParam<FloatCase> {};
 
 TEST_P(FloatDescription, ShortestDigitsInTheErrorLayout) {
-  EXPECT_EQ(describe_unexpected(json::value(GetParam().value)), "floating point `" + std::string(GetParam().text) + "`");
+  EXPECT_EQ(describe_unexpected(json::value(GetParam().value)),
+            "floating point `" + std::string(GetParam().text) + "`");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{0.0, "0.0"}, FloatCase{-0.0, "-0.0"}, FloatCase{0.1, "0.1"}, FloatCase{1e300, "1e300"},
                     FloatCase{1e15, "1000000000000000.0"}, FloatCase{1e16, "1e16"}, FloatCase{1.5e16, "1.5e16"},
                     FloatCase{123456.789, "123456.789"}, FloatCase{1e-5, "0.00001"}, FloatCase{1e-6, "1e-6"},
-                    FloatCase{1.2345e-5, "0.000012345"}, FloatCase{1.5e-7, "1.5e-7"},
-                    FloatCase{5e-324, "5e-324"}, FloatCase{1.7976931348623157e308, "1.7976931348623157e308"},
-                    FloatCase{-1e-300, "-1e-300"}, FloatCase{0.30000000000000004, "0.30000000000000004"},
+                    FloatCase{1.2345e-5, "0.000012345"}, FloatCase{1.5e-7, "1.5e-7"}, FloatCase{5e-324, "5e-324"},
+                    FloatCase{1.7976931348623157e308, "1.7976931348623157e308"}, FloatCase{-1e-300, "-1e-300"},
+                    FloatCase{0.30000000000000004, "0.30000000000000004"},
                     FloatCase{std::numeric_limits<double>::infinity(), "inf"}, FloatCase{NAN, "NaN"}));
 
 TEST(Describe, EveryJsonKind) {

@@ -1,7 +1,8 @@
 // check_call against the application's own table: who may call what, and where it goes.
+#include "access/permission_check.hpp"
+
 #include <gtest/gtest.h>
 
-#include "access/permission_check.hpp"
 #include "access/permission_set.hpp"
 
 namespace velomarch::access {
@@ -77,23 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
                               extension("window", "internal_toggle_maximize")},
                     CheckCase{"plugin:webview|internal_toggle_devtools", kService, "main", "main",
                               extension("webview", "internal_toggle_devtools")},
-                    CheckCase{"plugin:app|shell_version", kService, "main", "main",
-                              extension("app", "shell_version")},
+                    CheckCase{"plugin:app|shell_version", kService, "main", "main", extension("app", "shell_version")},
                     // No tray extension exists; the bridge reports the bare command as not found.
                     CheckCase{"plugin:tray|new", kService, "main", "main", extension("tray", "new")},
                     CheckCase{"plugin:tray|set_icon", kService, "main", "main", extension("tray", "set_icon")},
                     // The webview label plays no part when the window pattern matches.
                     CheckCase{"plugin:path|join", kService, "main", "other-webview", extension("path", "join")}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotGranted, CheckCall,
-    testing::Values(CheckCase{"plugin:window|set_title"}, CheckCase{"plugin:opener|open_path"},
-                    CheckCase{"plugin:window|start_dragging"}, CheckCase{"plugin:window|close"},
-                    CheckCase{"plugin:webview|create_webview_window"}, CheckCase{"plugin:app|app_hide"},
-                    CheckCase{"plugin:nosuch|thing"}, CheckCase{"plugin:window"}, CheckCase{"plugin:"},
-                    CheckCase{"plugin:|title"}, CheckCase{"plugin:window|title|extra"},
-                    CheckCase{"plugin:window|title "}, CheckCase{"plugin:Window|title"},
-                    CheckCase{"plugin:__SHELL_CHANNEL__|fetch2"}, CheckCase{"plugin:__SHELL_CHANNEL__|fetch|x"}));
+INSTANTIATE_TEST_SUITE_P(NotGranted, CheckCall,
+                         testing::Values(CheckCase{"plugin:window|set_title"}, CheckCase{"plugin:opener|open_path"},
+                                         CheckCase{"plugin:window|start_dragging"}, CheckCase{"plugin:window|close"},
+                                         CheckCase{"plugin:webview|create_webview_window"},
+                                         CheckCase{"plugin:app|app_hide"}, CheckCase{"plugin:nosuch|thing"},
+                                         CheckCase{"plugin:window"}, CheckCase{"plugin:"}, CheckCase{"plugin:|title"},
+                                         CheckCase{"plugin:window|title|extra"}, CheckCase{"plugin:window|title "},
+                                         CheckCase{"plugin:Window|title"}, CheckCase{"plugin:__SHELL_CHANNEL__|fetch2"},
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch|x"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ApplicationCommands, CheckCall,
@@ -109,45 +109,43 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"greet", "https://user:pw@app.velomarch.com/x", "main", "main", application()},
                     CheckCase{"greet", "https://app.velomarch.com:443/", "main", "main", application()}));
 
-INSTANTIATE_TEST_SUITE_P(
-    OtherWindows, CheckCall,
-    testing::Values(CheckCase{"plugin:window|title", kService, "Main", "main"},
-                    CheckCase{"plugin:window|title", kService, "main2", "main"},
-                    CheckCase{"plugin:window|title", kService, "mai", "main"},
-                    CheckCase{"plugin:window|title", kService, "", ""},
-                    CheckCase{"plugin:__SHELL_CHANNEL__|fetch", kService, "Main", "main",
-                              extension("__SHELL_CHANNEL__", "fetch", -1)},
-                    CheckCase{"plugin:__SHELL_CHANNEL__|fetch", kService, "main", "main",
-                              extension("__SHELL_CHANNEL__", "fetch", -1)}));
+INSTANTIATE_TEST_SUITE_P(OtherWindows, CheckCall,
+                         testing::Values(CheckCase{"plugin:window|title", kService, "Main", "main"},
+                                         CheckCase{"plugin:window|title", kService, "main2", "main"},
+                                         CheckCase{"plugin:window|title", kService, "mai", "main"},
+                                         CheckCase{"plugin:window|title", kService, "", ""},
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch", kService, "Main", "main",
+                                                   extension("__SHELL_CHANNEL__", "fetch", -1)},
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch", kService, "main", "main",
+                                                   extension("__SHELL_CHANNEL__", "fetch", -1)}));
 
-INSTANTIATE_TEST_SUITE_P(
-    RemotePages, CheckCall,
-    testing::Values(CheckCase{"plugin:window|title", "https://example.com/"},
-                    CheckCase{"greet", "https://example.com/"}, CheckCase{"nosuch", "https://example.com/"},
-                    CheckCase{"plugin:tray|new", "https://example.com/"},
-                    CheckCase{"greet", "http://app.velomarch.com/"},
-                    CheckCase{"plugin:window|title", "http://app.velomarch.com/"},
-                    CheckCase{"greet", "https://app.velomarch.com:8443/"},
-                    CheckCase{"greet", "https://app.velomarch.com.evil.example/"},
-                    CheckCase{"greet", "https://evil.example/app.velomarch.com/"},
-                    CheckCase{"greet", "http://foo.localhost/"}, CheckCase{"greet", "http://ipc.localhost.example/"},
-                    CheckCase{"greet", "ftp://shell.localhost/"}, CheckCase{"greet", "about:blank"},
-                    CheckCase{"greet", "file:///C:/page.html"},
-                    CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://example.com/", "main", "main",
-                              extension("__SHELL_CHANNEL__", "fetch", -1)},
-                    CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://app.velomarch.com:8443/", "x", "x",
-                              extension("__SHELL_CHANNEL__", "fetch", -1)}));
+INSTANTIATE_TEST_SUITE_P(RemotePages, CheckCall,
+                         testing::Values(CheckCase{"plugin:window|title", "https://example.com/"},
+                                         CheckCase{"greet", "https://example.com/"},
+                                         CheckCase{"nosuch", "https://example.com/"},
+                                         CheckCase{"plugin:tray|new", "https://example.com/"},
+                                         CheckCase{"greet", "http://app.velomarch.com/"},
+                                         CheckCase{"plugin:window|title", "http://app.velomarch.com/"},
+                                         CheckCase{"greet", "https://app.velomarch.com:8443/"},
+                                         CheckCase{"greet", "https://app.velomarch.com.evil.example/"},
+                                         CheckCase{"greet", "https://evil.example/app.velomarch.com/"},
+                                         CheckCase{"greet", "http://foo.localhost/"},
+                                         CheckCase{"greet", "http://ipc.localhost.example/"},
+                                         CheckCase{"greet", "ftp://shell.localhost/"},
+                                         CheckCase{"greet", "about:blank"}, CheckCase{"greet", "file:///C:/page.html"},
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://example.com/", "main",
+                                                   "main", extension("__SHELL_CHANNEL__", "fetch", -1)},
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://app.velomarch.com:8443/",
+                                                   "x", "x", extension("__SHELL_CHANNEL__", "fetch", -1)}));
 
 INSTANTIATE_TEST_SUITE_P(
     LocalHosts, CheckCall,
-    testing::Values(CheckCase{"plugin:window|title", "http://ipc.localhost/", "main", "main",
-                              extension("window", "title")},
-                    CheckCase{"plugin:window|title", "http://shell.localhost/x", "main", "main",
-                              extension("window", "title")},
-                    CheckCase{"plugin:window|title", "https://shell.localhost", "main", "main",
-                              extension("window", "title")},
-                    CheckCase{"greet", "http://shell.localhost:8080/", "main", "main", application()},
-                    CheckCase{"greet", "https://ipc.localhost/", "main", "main", application()}));
+    testing::Values(
+        CheckCase{"plugin:window|title", "http://ipc.localhost/", "main", "main", extension("window", "title")},
+        CheckCase{"plugin:window|title", "http://shell.localhost/x", "main", "main", extension("window", "title")},
+        CheckCase{"plugin:window|title", "https://shell.localhost", "main", "main", extension("window", "title")},
+        CheckCase{"greet", "http://shell.localhost:8080/", "main", "main", application()},
+        CheckCase{"greet", "https://ipc.localhost/", "main", "main", application()}));
 
 TEST(NotFound, NamesTheGivenCommand) {
   EXPECT_EQ(not_found_message("new"), "Command new not found");

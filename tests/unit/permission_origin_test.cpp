@@ -32,42 +32,39 @@ TEST_P(Classify, LocalOrRemote) {
 
 constexpr const char* kService = "https://app.velomarch.com/";
 
-INSTANTIATE_TEST_SUITE_P(
-    ShellAddress, Classify,
-    testing::Values(OriginCase{"http://shell.localhost/", kService, {}, true},
-                    OriginCase{"https://shell.localhost/", kService, {}, true},
-                    OriginCase{"https://shell.localhost:9999/a?b", kService, {}, true},
-                    OriginCase{"ws://shell.localhost/", kService, {}, false},
-                    OriginCase{"http://x.shell.localhost/", kService, {}, false}));
+INSTANTIATE_TEST_SUITE_P(ShellAddress, Classify,
+                         testing::Values(OriginCase{"http://shell.localhost/", kService, {}, true},
+                                         OriginCase{"https://shell.localhost/", kService, {}, true},
+                                         OriginCase{"https://shell.localhost:9999/a?b", kService, {}, true},
+                                         OriginCase{"ws://shell.localhost/", kService, {}, false},
+                                         OriginCase{"http://x.shell.localhost/", kService, {}, false}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Frontend, Classify,
-    testing::Values(OriginCase{"https://app.velomarch.com/", kService, {}, true},
-                    OriginCase{"https://app.velomarch.com/a/b?c=d#e", kService, {}, true},
-                    OriginCase{"https://u:p@app.velomarch.com:443/", kService, {}, true},
-                    OriginCase{"https://APP.velomarch.com/", kService, {}, true},
-                    OriginCase{"http://app.velomarch.com/", kService, {}, false},
-                    OriginCase{"https://app.velomarch.com:8443/", kService, {}, false},
-                    OriginCase{"https://velomarch.com/", kService, {}, false},
-                    OriginCase{"https://x.app.velomarch.com/", kService, {}, false},
-                    OriginCase{"http://localhost:5173/", "http://localhost:5173/", {}, true},
-                    OriginCase{"http://localhost:5174/", "http://localhost:5173/", {}, false},
-                    // Without a frontend address the shell's address stands in.
-                    OriginCase{"https://app.velomarch.com/", nullptr, {}, false},
-                    OriginCase{"http://shell.localhost/", nullptr, {}, true}));
+INSTANTIATE_TEST_SUITE_P(Frontend, Classify,
+                         testing::Values(OriginCase{"https://app.velomarch.com/", kService, {}, true},
+                                         OriginCase{"https://app.velomarch.com/a/b?c=d#e", kService, {}, true},
+                                         OriginCase{"https://u:p@app.velomarch.com:443/", kService, {}, true},
+                                         OriginCase{"https://APP.velomarch.com/", kService, {}, true},
+                                         OriginCase{"http://app.velomarch.com/", kService, {}, false},
+                                         OriginCase{"https://app.velomarch.com:8443/", kService, {}, false},
+                                         OriginCase{"https://velomarch.com/", kService, {}, false},
+                                         OriginCase{"https://x.app.velomarch.com/", kService, {}, false},
+                                         OriginCase{"http://localhost:5173/", "http://localhost:5173/", {}, true},
+                                         OriginCase{"http://localhost:5174/", "http://localhost:5173/", {}, false},
+                                         // Without a frontend address the shell's address stands in.
+                                         OriginCase{"https://app.velomarch.com/", nullptr, {}, false},
+                                         OriginCase{"http://shell.localhost/", nullptr, {}, true}));
 
-INSTANTIATE_TEST_SUITE_P(
-    CustomProtocols, Classify,
-    testing::Values(OriginCase{"http://ipc.localhost/", kService, {"ipc"}, true},
-                    OriginCase{"https://ipc.localhost/x", kService, {"ipc"}, true},
-                    OriginCase{"http://ipc.localhost:1234/", kService, {"ipc"}, true},
-                    OriginCase{"http://ipc.localhost/", kService, {}, false},
-                    OriginCase{"http://foo.localhost/", kService, {"ipc", "shell"}, false},
-                    OriginCase{"http://a.ipc.localhost/", kService, {"ipc"}, false},
-                    OriginCase{"http://ipc.localhost.example/", kService, {"ipc"}, false},
-                    OriginCase{"ipc://localhost/", kService, {"ipc"}, false},
-                    OriginCase{"http://localhost/", kService, {"ipc", ""}, false},
-                    OriginCase{"http://.localhost/", kService, {"ipc"}, false}));
+INSTANTIATE_TEST_SUITE_P(CustomProtocols, Classify,
+                         testing::Values(OriginCase{"http://ipc.localhost/", kService, {"ipc"}, true},
+                                         OriginCase{"https://ipc.localhost/x", kService, {"ipc"}, true},
+                                         OriginCase{"http://ipc.localhost:1234/", kService, {"ipc"}, true},
+                                         OriginCase{"http://ipc.localhost/", kService, {}, false},
+                                         OriginCase{"http://foo.localhost/", kService, {"ipc", "shell"}, false},
+                                         OriginCase{"http://a.ipc.localhost/", kService, {"ipc"}, false},
+                                         OriginCase{"http://ipc.localhost.example/", kService, {"ipc"}, false},
+                                         OriginCase{"ipc://localhost/", kService, {"ipc"}, false},
+                                         OriginCase{"http://localhost/", kService, {"ipc", ""}, false},
+                                         OriginCase{"http://.localhost/", kService, {"ipc"}, false}));
 
 INSTANTIATE_TEST_SUITE_P(Elsewhere, Classify,
                          testing::Values(OriginCase{"about:blank", kService, {"ipc"}, false},
@@ -75,7 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Elsewhere, Classify,
                                          OriginCase{"file:///C:/x.html", kService, {"ipc"}, false},
                                          OriginCase{"https://127.0.0.1/", kService, {"ipc"}, false},
                                          OriginCase{"https://[::1]/", kService, {"ipc"}, false}));
-
 
 class PageOrigin : public testing::TestWithParam<const char*> {};
 
