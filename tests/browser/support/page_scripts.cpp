@@ -1,79 +1,59 @@
 #include "support/page_scripts.hpp"
 
-#include <fstream>
-#include <regex>
-#include <sstream>
-#include <stdexcept>
-
-#include "core/text.hpp"
+#include "bridge/built_in_extensions.hpp"
+#include "bridge/injected_scripts.hpp"
+#include "bridge/page_scripts.hpp"
+#include "config/application_context.hpp"
+#include "opener/opener_extension.hpp"
+#include "shell/application_builder.hpp"
+#include "shell/script_template.hpp"
 
 namespace velomarch::browser_test {
+namespace {
 
-std::string page_script(const std::string& file_name) {
-  std::ifstream in(std::string(VELOMARCH_PAGE_DIR) + "/" + file_name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing page script " + file_name);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The main script without its call function, as a page would have it before the call function
+// exists: only the queue can take calls then.
+std::string main_script_without_call_function(const bridge::PageScriptTemplates& t) {
+  using shell::render_script;
+  using shell::TemplateValues;
+  TemplateValues values;
+  values.raw("freeze_prototype", "")
+      .raw("pattern_script",
+           render_script(t.pattern, TemplateValues().json("pattern", json::object{{"pattern", "brownfield"}})))
+      .raw("ipc_script", "")
+      .raw("core_script",
+           render_script(t.core, TemplateValues().json("os_name", "windows").json("protocol_scheme", "http")))
+      .raw("event_initialization_script", std::string(t.event));
+  return render_script(t.main, values);
 }
 
-std::string render(const std::string& script, const Placeholders& values) {
-  static const std::regex placeholder(R"(__(TEMPLATE|RAW)_([a-z_]+?)__)");
-  std::string out;
-  auto last = script.cbegin();
-  for (std::sregex_iterator it(script.begin(), script.end(), placeholder), end; it != end; ++it) {
-    const auto& m = *it;
-    out.append(last, m[0].first);
-    const std::string name = m[2];
-    if (m[1] == "TEMPLATE") {
-      auto v = values.templates.find(name);
-      if (v == values.templates.end()) throw std::runtime_error("no value for template " + name);
-      out += "JSON.parse('" + escape_single_quoted(json::serialize(v->second)) + "')";
-    } else {
-      auto v = values.raws.find(name);
-      if (v == values.raws.end()) throw std::runtime_error("no value for raw " + name);
-      out += v->second;
-    }
-    last = m[0].second;
-  }
-  out.append(last, script.cend());
-  return out;
-}
+}  // namespace
 
 std::vector<std::string> injected_scripts(const InjectionSettings& s) {
-  const json::value os = "windows";
-  Placeholders invoke{{{"os_name", os},
-                       {"fetch_channel_data_command", "plugin:__SHELL_CHANNEL__|fetch"},
-                       {"invoke_key", json::string(s.invoke_key)}},
-                      {{"process_ipc_message_fn", page_script("process_ipc_message_fn.js")}}};
-  Placeholders metadata{{{"window_label", json::string(s.window_label)}, {"webview_label", json::string(s.webview_label)}}, {}};
-  Placeholders main{{},
-                    {{"freeze_prototype", s.freeze_prototype ? page_script("freeze_prototype.js") : ""},
-                     {"pattern_script", render(page_script("pattern.js"), {{{"pattern", json::object{{"pattern", "brownfield"}}}}, {}})},
-                     {"ipc_script", s.with_call_function ? render(page_script("ipc_brownfield.js"), {{{"isolation_origin", ""}}, {}}) : ""},
-                     {"core_script", render(page_script("core.js"), {{{"os_name", os}, {"protocol_scheme", "http"}}, {}})},
-                     {"event_initialization_script", page_script("event.js")}}};
-  std::vector<std::string> scripts = {
-      page_script("presence.js"),
-      render(page_script("invoke.js"), invoke),
-      render(page_script("metadata.js"), metadata),
-      render(page_script("main.js"), main),
-      page_script("opener_link_click.js"),
-      render(page_script("path_extension.js"), {{{"sep", "\\"}, {"delimiter", ";"}}, {}}),
-      render(page_script("event_extension.js"), {{}, {{"unregister_listener_function", page_script("unregister_listener_function.js")}}}),
-      render(page_script("drag.js"), {{{"os_name", os}}, {}}),
-  };
-  if (s.with_page_api) {
-    scripts.push_back(page_script("global_page_api.js"));
-    scripts.push_back(page_script("opener_page_api.js"));
+  const bridge::PageScriptTemplates& templates = bridge::embedded_page_scripts();
+  const std::string invoke = shell::render_invoke_script(shell::embedded_invoke_script_source(), s.invoke_key);
+  static const ApplicationContext context = build_application_context(PageAssetTable{});
+
+  // The extensions in start-up order: the opener first, then the built-ins.
+  std::vector<std::unique_ptr<shell::Extension>> extensions;
+  extensions.push_back(opener::make_opener_extension({.intercept_link_clicks = true}));
+  for (auto& e : bridge::built_in_extensions(templates)) extensions.push_back(std::move(e));
+
+  bridge::ScriptAssembly assembly{invoke, {s.freeze_prototype}, s.window_label, s.webview_label, {}, {}, {}};
+  for (const auto& e : extensions) {
+    if (e->page_script()) assembly.extension_scripts.push_back(*e->page_script());
   }
+  for (std::string_view script : *context.global_scripts) assembly.global_scripts.push_back(script);
+  std::vector<std::string> scripts = bridge::assemble_injected_scripts(templates, assembly);
+  if (!s.with_call_function) scripts.at(3) = main_script_without_call_function(templates);
   return scripts;
 }
 
 std::string listen_registry_script(const std::string& event, std::uint32_t event_id, const json::value& target,
                                    std::uint32_t handler_id) {
-  return render(page_script("listen_registry.js"),
-                {{{"event", json::string(event)}, {"event_id", event_id}, {"target", target}, {"handler_id", handler_id}}, {}});
+  shell::TemplateValues values;
+  values.json("event", json::string(event)).json("event_id", event_id).json("target", target).json("handler_id", handler_id);
+  return shell::render_script(bridge::embedded_page_scripts().listen_registry, values);
 }
 
 }  // namespace velomarch::browser_test
