@@ -15,7 +15,7 @@ shell::Result<std::unique_ptr<shell::Application>> build_application(shell::Appl
   const PageScriptTemplates& scripts = options.scripts ? *options.scripts : embedded_page_scripts();
   auto app = std::make_unique<shell::Application>(std::move(builder), std::move(context), loop, options.worker_threads);
 
-  for (auto& extension : built_in_extensions(scripts))
+  for (auto& extension : options.built_ins ? options.built_ins(scripts) : built_in_extensions(scripts))
     if (auto s = app->register_extension(std::move(extension)); !s) return shell::Error{s.error()};
 
   auto queue = std::make_shared<ChannelDataQueue>();

@@ -2,7 +2,9 @@
 // Builds the application from the builder and the context: the built-in extensions (each
 // initialised as it is registered), the bridge's shared state and its channel extension, then
 // every extension initialised in list order with its configuration value.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "bridge/page_scripts.hpp"
 #include "config/application_context.hpp"
@@ -16,6 +18,8 @@ namespace velomarch::bridge {
 struct BuildOptions {
   std::size_t worker_threads = 0;  // 0: the task runtime's default
   const PageScriptTemplates* scripts = nullptr;  // null: the compiled-in page scripts
+  // The built-in extensions in registration order; empty: built_in_extensions().
+  std::function<std::vector<std::unique_ptr<shell::Extension>>(const PageScriptTemplates&)> built_ins;
 };
 
 // Fails with the builder's failure (the random generator's) or the first initialisation error.

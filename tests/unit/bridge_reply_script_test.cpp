@@ -1,0 +1,127 @@
+// Reply scripts of the message transport: the JSON.parse threshold, its escaping and its limit,
+// and which replies a callback channel carries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridge/channel_data_queue.hpp"
+#include "bridge/reply_script.hpp"
+#include "bridge/script_reply.hpp"
+#include "bridge_fakes.hpp"
+
+namespace velomarch::bridge {
+namespace {
+
+// A JSON text of exactly `size` bytes: an object or array padded with a string, or a string.
+std::string json_of_size(char kind, std::size_t size) {
+  if (kind == '"') return '"' + std::string(size - 2, 'x') + '"';
+  if (kind == '{') return R"({"k":")" + std::string(size - 8, 'x') + R"("})";
+  return R"([")" + std::string(size - 4, 'x') + R"("])";
+}
+
+std::string literal(CallbackId id, const std::string& text) {
+  return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", " + text + ")";
+}
+std::string wrapped(CallbackId id, const std::string& escaped) {
+  return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", JSON.parse('" + escaped + "'))";
+}
+
+struct ThresholdCase {
+  char kind;
+  std::size_t size;
+  bool wrapped;
+};
+
+class JsonParseThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(JsonParseThreshold, OnlyObjectsAndArraysAbove10240BytesAreWrapped) {
+  const std::string text = json_of_size(GetParam().kind, GetParam().size);
+  ASSERT_EQ(text.size(), GetParam().size);
+  EXPECT_EQ(reply_script(9, text), GetParam().wrapped ? wrapped(9, text) : literal(9, text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonParseThreshold,
+                         ::testing::Values(ThresholdCase{'{', 10240, false}, ThresholdCase{'{', 10241, true},
+                                           ThresholdCase{'[', 10240, false}, ThresholdCase{'[', 10241, true},
+                                           ThresholdCase{'"', 10241, false}, ThresholdCase{'"', 100000, false},
+                                           ThresholdCase{'{', 8, false}));
+
+TEST(ReplyScript, EscapesBackslashesAndSingleQuotesInsideJsonParse) {
+  // {"k":"it's a \"q\" \\ path"} padded above the threshold.
+  const std::string head = R"({"k":"it's a \"q\" \\ path)";
+  const std::string text = head + std::string(10241, 'x') + R"("})";
+  const std::string escaped = R"({"k":"it\'s a \\"q\\" \\\\ path)" + std::string(10241, 'x') + R"("})";
+  EXPECT_EQ(reply_script(1, text), wrapped(1, escaped));
+}
+
+TEST(ReplyScript, FallsBackToTheLiteralWhenTheEscapedTextWouldReachTheLimit) {
+  // Each quote gains a backslash: 10,244 bytes become 20,484. The real limit is 2^30 - 2.
+  const std::string text = "[\"" + std::string(10240, '\'') + "\"]";
+  std::string escaped = "[\"";
+  for (int i = 0; i < 10240; ++i) escaped += "\\'";
+  escaped += "\"]";
+  EXPECT_EQ(reply_script(1, text, 20485), wrapped(1, escaped));
+  EXPECT_EQ(reply_script(1, text, 20484), literal(1, text));
+  EXPECT_EQ(kMaxEscapedJsonLength, 1073741822u);
+}
+
+TEST(ReplyScript, BytesAreAJsonArrayOfNumbers) {
+  EXPECT_EQ(bytes_as_json_array(RawBytes{}), "[]");
+  EXPECT_EQ(bytes_as_json_array(RawBytes{0, 7, 255}), "[0,7,255]");
+}
+
+// Step 8 of the message transport: which outcome goes how.
+struct TransportCase {
+  std::string name;
+  CallOutcome outcome;
+  bool channel_allowed;
+  std::string expected;
+  std::size_t parked;  // bodies left in the queue for a fetch
+};
+
+class MessageReply : public ::testing::TestWithParam<TransportCase> {};
+
+TEST_P(MessageReply, UsesAChannelOnlyForObjectsArraysAndBytesWhenAllowed) {
+  auto webview = std::make_shared<testing::FakeWebview>();
+  auto queue = std::make_shared<ChannelDataQueue>();
+  deliver_by_script({webview, queue, 1, 2, GetParam().channel_allowed}, GetParam().outcome);
+  EXPECT_EQ(webview->evaluated(), std::vector<std::string>{GetParam().expected});
+  EXPECT_EQ(queue->size(), GetParam().parked);
+}
+
+const std::string kBig = json_of_size('{', 10241);
+const std::string kFetch0 =
+    "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': '0' } })"
+    ".then((response) => window.__SHELL_INTERNALS__.runCallback(1, response)).catch(console.error)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageReply,
+    ::testing::Values(
+        TransportCase{"SmallObjectInline", CallOutcome::ok_json(R"({"a":1})"), true, literal(1, R"({"a":1})"), 0},
+        TransportCase{"BigObjectFetched", CallOutcome::ok_json(kBig), true, kFetch0, 1},
+        TransportCase{"BigObjectBlockedWrapped", CallOutcome::ok_json(kBig), false, wrapped(1, kBig), 0},
+        TransportCase{"StringNeverOnAChannel", CallOutcome::ok_json(json_of_size('"', 9000)), true,
+                      literal(1, json_of_size('"', 9000)), 0},
+        TransportCase{"NumberPlain", CallOutcome::ok_json("42"), true, literal(1, "42"), 0},
+        TransportCase{"BytesOnAChannel", CallOutcome::ok_bytes({1, 2, 3}), true,
+                      literal(1, "new Uint8Array([1,2,3]).buffer"), 0},
+        TransportCase{"BytesBlockedAsArray", CallOutcome::ok_bytes({1, 2, 3}), false, literal(1, "[1,2,3]"), 0},
+        TransportCase{"FailureOnTheErrorId", CallOutcome::fail("it's \"bad\""), true,
+                      literal(2, R"("it's \"bad\"")"), 0},
+        TransportCase{"FailureValue", CallOutcome::fail_value(json::object{{"code", 3}}), true,
+                      literal(2, R"({"code":3})"), 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MessageReply, AGoneWebviewLosesTheReply) {
+  auto queue = std::make_shared<ChannelDataQueue>();
+  std::weak_ptr<shell::Webview> gone;
+  {
+    auto webview = std::make_shared<testing::FakeWebview>();
+    gone = webview;
+  }
+  deliver_by_script({gone, queue, 1, 2, true}, CallOutcome::ok_json(kBig));
+  EXPECT_EQ(queue->size(), 0u);
+}
+
+}  // namespace
+}  // namespace velomarch::bridge
