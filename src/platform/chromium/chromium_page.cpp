@@ -241,6 +241,7 @@ void ChromiumPage::on_request_paused(const json::object& params) {
       }
     }
   }
+  if (observer_) observer_(intercepted);
   for (const auto& route : routes_) {
     if (route.pattern.matches(intercepted.url)) {
       route.handler(std::move(intercepted), std::move(responder));

@@ -61,6 +61,8 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   void on_console(ConsoleHandler handler) { console_handler_ = std::move(handler); }
   void on_load(std::function<void()> handler) { load_handler_ = std::move(handler); }
   void on_closed(std::function<void()> handler) { closed_handler_ = std::move(handler); }
+  // Sees every intercepted request before it is routed (tests and diagnostics).
+  void observe_requests(std::function<void(const InterceptedRequest&)> observer) { observer_ = std::move(observer); }
 
   // Loop thread.
   void navigate(const std::string& url);
@@ -111,6 +113,7 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   ConsoleHandler console_handler_;
   std::function<void()> load_handler_;
   std::function<void()> closed_handler_;
+  std::function<void(const InterceptedRequest&)> observer_;
   bool closed_ = false;
 
   std::map<std::string, std::string> frame_urls_;         // frame id -> document URL
