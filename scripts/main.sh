@@ -11,7 +11,7 @@ echo "velomarch.exe: $EXE"
 cmake -S "$ROOT" -B "$ROOT/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$ROOT/build/linux" -j "$JOBS" --target velomarch-devhost
 demo_out=$("$ROOT/build/linux/src/platform/chromium/velomarch-devhost" --serve "$ROOT/tools/devhost-demo" \
-  --screenshot "$ROOT/build/devhost-demo.png" --quit-after 5)
+  --screenshot "$ROOT/build/devhost-demo.png" --quit-after 2)
 greeting=$(printf '%s\n' "$demo_out" | sed -n 's/^\[console\.log\] greeting: //p')
 if [ -z "$greeting" ]; then
   printf '%s\n' "$demo_out" >&2

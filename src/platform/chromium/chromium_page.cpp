@@ -97,7 +97,19 @@ void ChromiumPage::enable_interception() {
   client_->send("Fetch.enable", {{"patterns", std::move(patterns)}}, session_id_);
 }
 
-void ChromiumPage::navigate(const std::string& url) { client_->send("Page.navigate", {{"url", url}}, session_id_); }
+void ChromiumPage::navigate(const std::string& url) {
+  // A failed navigation shows Chromium's error page; whoever reads the console hears why.
+  std::weak_ptr<ChromiumPage> weak = weak_from_this();
+  TaskLoop* loop = &loop_;
+  client_->call("Page.navigate", {{"url", url}}, session_id_, [weak, loop, url](CommandReply reply) {
+    std::string failure = reply.ok() ? text_of(reply.result, "errorText") : reply.error;
+    if (failure.empty()) return;
+    loop->post([weak, url, failure = std::move(failure)] {
+      auto page = weak.lock();
+      if (page && page->console_handler_) page->console_handler_({"error", "navigation to " + url + " failed: " + failure});
+    });
+  });
+}
 
 void ChromiumPage::reload() { client_->send("Page.reload", {}, session_id_); }
 

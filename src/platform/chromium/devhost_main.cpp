@@ -1,5 +1,6 @@
 // velomarch-devhost: the product's native layer with Debian's Chromium in place of WebView2, for
 // trying pages against the bridge on Linux.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,7 +27,6 @@ int run(const DevhostCommandLine& options) {
   };
   DevHost host(browser, host_options);
 
-  int exit_code = 0;
   bool screenshot_taken = false;
   auto take_screenshot = [&] {
     if (!options.screenshot || screenshot_taken) return;
@@ -41,12 +41,22 @@ int run(const DevhostCommandLine& options) {
   // Closing the window ends the host as it ends the product: with exit code 0.
   host.on_closed([&] { loop.quit(); });
   browser.on_gone([&] { loop.quit(); });
-  if (!options.quit_after_seconds) host.page().on_load(take_screenshot);
 
+  // The countdown starts when the page has loaded (or has failed to within a minute), so a slow
+  // start does not eat into the time the page gets.
+  std::atomic<bool> loaded{false};
+  host.page().on_load([&] {
+    loaded = true;
+    if (!options.quit_after_seconds) take_screenshot();
+  });
   std::jthread timer;
   if (options.quit_after_seconds) {
     const auto limit = std::chrono::duration<double>(*options.quit_after_seconds);
-    timer = std::jthread([&loop, limit, &take_screenshot](std::stop_token stop) {
+    timer = std::jthread([&loop, &loaded, limit, &take_screenshot](std::stop_token stop) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!stop.stop_requested() && !loaded && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
       const auto until = std::chrono::steady_clock::now() + limit;
       while (!stop.stop_requested() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -60,7 +70,7 @@ int run(const DevhostCommandLine& options) {
   }
   host.start();
   loop.run();
-  return exit_code;
+  return 0;
 }
 
 }  // namespace

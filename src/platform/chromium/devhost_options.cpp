@@ -9,7 +9,7 @@ const char* const kDevhostUsage =
     "  --serve DIR           serve DIR at the service's address instead of the (unreachable) service\n"
     "  --headless            no window, even when a display is there (always so without DISPLAY)\n"
     "  --screenshot FILE     save a PNG of the page when quitting after --quit-after, else after the first load\n"
-    "  --quit-after SECONDS  end with exit code 0 after that long\n"
+    "  --quit-after SECONDS  end with exit code 0 that long after the page has loaded\n"
     "  --dark                the page prefers a dark colour scheme\n";
 
 ParsedCommandLine parse_devhost_command_line(const std::vector<std::string>& args) {
