@@ -1,6 +1,7 @@
 #include "platform/chromium/chromium_page.hpp"
 
 #include <fstream>
+#include <iostream>
 
 #include "embedded/webview_ipc_script.hpp"
 #include "embedded/webview_stand_in_script.hpp"
@@ -191,6 +192,15 @@ bool ChromiumPage::save_screenshot(const std::filesystem::path& file, std::strin
 }
 
 void ChromiumPage::handle_event(const DevToolsEvent& event) {
+  // Nothing a page does may end the host.
+  try {
+    dispatch_event(event);
+  } catch (const std::exception& e) {
+    std::cerr << "velomarch-devhost: " << event.method << ": " << e.what() << "\n";
+  }
+}
+
+void ChromiumPage::dispatch_event(const DevToolsEvent& event) {
   const auto& p = event.params;
   const std::string& m = event.method;
   if (m == "Fetch.requestPaused") {

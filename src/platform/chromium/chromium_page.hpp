@@ -14,6 +14,7 @@
 #include "platform/chromium/devtools_client.hpp"
 #include "platform/chromium/intercepted_request.hpp"
 #include "platform/chromium/task_loop.hpp"
+#include "shell/thread_affinity.hpp"
 
 namespace velomarch::chromium {
 
@@ -52,44 +53,47 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   const std::string& session_id() const { return session_id_; }
   const std::string& target_id() const { return target_id_; }
 
-  // Loop thread, before the first navigation. Scripts run in the order added, in top-level
-  // documents only.
-  void add_document_script(const std::string& source);
-  // `url_pattern` uses * for any run of characters, e.g. "http://ipc.localhost/*".
-  void intercept(const std::string& url_pattern, RequestHandler handler);
-  void on_message(MessageHandler handler) { message_handler_ = std::move(handler); }
-  void on_console(ConsoleHandler handler) { console_handler_ = std::move(handler); }
-  void on_load(std::function<void()> handler) { load_handler_ = std::move(handler); }
-  void on_closed(std::function<void()> handler) { closed_handler_ = std::move(handler); }
+  // Before the first navigation. Scripts run in the order added, in top-level documents only.
+  VELOMARCH_LOOP_THREAD void add_document_script(const std::string& source);
+  // `url_pattern` uses * for any run of characters, e.g. "http://ipc.localhost/*"; the first
+  // pattern that matches a request takes it.
+  VELOMARCH_LOOP_THREAD void intercept(const std::string& url_pattern, RequestHandler handler);
+  VELOMARCH_LOOP_THREAD void on_message(MessageHandler handler) { message_handler_ = std::move(handler); }
+  VELOMARCH_LOOP_THREAD void on_console(ConsoleHandler handler) { console_handler_ = std::move(handler); }
+  VELOMARCH_LOOP_THREAD void on_load(std::function<void()> handler) { load_handler_ = std::move(handler); }
+  VELOMARCH_LOOP_THREAD void on_closed(std::function<void()> handler) { closed_handler_ = std::move(handler); }
   // Sees every intercepted request before it is routed (tests and diagnostics).
-  void observe_requests(std::function<void(const InterceptedRequest&)> observer) { observer_ = std::move(observer); }
+  VELOMARCH_LOOP_THREAD void observe_requests(std::function<void(const InterceptedRequest&)> observer) {
+    observer_ = std::move(observer);
+  }
 
-  // Loop thread.
-  void navigate(const std::string& url);
-  void reload();
-  const std::string& url() const;
-  bool closed() const { return closed_; }
-  void close();
+  VELOMARCH_LOOP_THREAD void navigate(const std::string& url);
+  VELOMARCH_LOOP_THREAD void reload();
+  VELOMARCH_LOOP_THREAD const std::string& url() const;
+  VELOMARCH_LOOP_THREAD bool closed() const { return closed_; }
+  VELOMARCH_LOOP_THREAD void close();
 
-  // Any thread; `done` (optional) runs on the loop thread. With `await_promise`, a promise that
-  // the script gives is waited for and its value reported.
-  void evaluate(const std::string& script, EvaluationHandler done = {}, bool await_promise = false);
-  // Loop thread: runs the loop until the evaluation is done (or the limit passes).
-  Evaluation evaluate_and_wait(const std::string& script, bool await_promise = true,
-                               std::chrono::milliseconds limit = std::chrono::seconds(30));
-  // Any thread: waits for the answer without running the loop meanwhile, for quick queries whose
-  // answer needs nothing from the loop. `in_session` false sends a browser-wide command.
-  Evaluation evaluate_blocking(const std::string& expression) const;
-  CommandReply command_blocking(std::string_view method, json::object params, bool in_session = true) const;
-  // Loop thread; false with the reason in `error` when the capture failed.
-  bool save_screenshot(const std::filesystem::path& file, std::string& error);
+  // `done` (optional) runs on the loop thread. With `await_promise`, a promise that the script
+  // gives is waited for and its value reported.
+  VELOMARCH_ANY_THREAD void evaluate(const std::string& script, EvaluationHandler done = {}, bool await_promise = false);
+  // Runs the loop until the evaluation is done (or the limit passes).
+  VELOMARCH_LOOP_THREAD Evaluation evaluate_and_wait(const std::string& script, bool await_promise = true,
+                                                     std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Wait for the answer without running the loop meanwhile, for quick queries whose answer needs
+  // nothing from the loop. `in_session` false sends a browser-wide command.
+  VELOMARCH_ANY_THREAD Evaluation evaluate_blocking(const std::string& expression) const;
+  VELOMARCH_ANY_THREAD CommandReply command_blocking(std::string_view method, json::object params,
+                                                     bool in_session = true) const;
+  // False with the reason in `error` when the capture failed.
+  VELOMARCH_LOOP_THREAD bool save_screenshot(const std::filesystem::path& file, std::string& error);
 
-  // Called by the browser, on the loop thread, for every event of this page's session.
-  void handle_event(const DevToolsEvent& event);
-  // Called by the browser once the page's setup commands have been sent.
-  void setup(const PageSettings& settings, bool headless);
+  // Called by the browser for every event of this page's session.
+  VELOMARCH_LOOP_THREAD void handle_event(const DevToolsEvent& event);
+  // Called by the browser right after attaching, before anything else is sent to the page.
+  VELOMARCH_LOOP_THREAD void setup(const PageSettings& settings, bool headless);
 
  private:
+  void dispatch_event(const DevToolsEvent& event);
   void enable_interception();
   void on_request_paused(const json::object& params);
   void on_binding_called(const json::object& params);

@@ -83,7 +83,18 @@ ChromiumProcess::ChromiumProcess(const LaunchOptions& options) : profile_(make_p
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // Its own process group, so its helper processes can be ended with it.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  // Chromium starts with no blocked signals and default handlers, whatever this process set up
+  // for itself (the host ignores SIGPIPE and waits for SIGINT/SIGTERM on a thread).
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&attributes, 0);
 
   const std::vector<std::string> args = chromium_arguments(options, profile_);
@@ -112,8 +123,13 @@ ChromiumProcess::ChromiumProcess(const LaunchOptions& options) : profile_(make_p
 ChromiumProcess::~ChromiumProcess() {
   stop();
   if (message_fd_ >= 0) close(message_fd_);
-  std::error_code ignored;
-  std::filesystem::remove_all(profile_, ignored);
+  // Helpers that were just killed may still be writing into the profile for a moment.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::error_code ignored;
+    std::filesystem::remove_all(profile_, ignored);
+    if (!std::filesystem::exists(profile_, ignored)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 void ChromiumProcess::close_command_pipe() {

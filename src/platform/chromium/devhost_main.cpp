@@ -1,5 +1,8 @@
 // velomarch-devhost: the product's native layer with Debian's Chromium in place of WebView2, for
 // trying pages against the bridge on Linux.
+#include <pthread.h>
+#include <signal.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +16,35 @@ namespace {
 
 using namespace velomarch::chromium;
 
-int run(const DevhostCommandLine& options) {
+// Ctrl+C or a TERM ends the host the orderly way, so Chromium and its profile folder go with it.
+// The signals are blocked before any thread starts and taken by one thread of their own.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+  }
+  void watch(TaskLoop& loop, std::atomic<int>& signal_number) {
+    thread_ = std::thread([this, &loop, &signal_number] {
+      int number = 0;
+      if (sigwait(&set_, &number) != 0 || number == 0) return;
+      signal_number = number;
+      loop.quit();
+    });
+    thread_.detach();
+  }
+
+ private:
+  sigset_t set_;
+  std::thread thread_;
+};
+
+int run(const DevhostCommandLine& options, StopSignals& signals) {
   TaskLoop loop;
+  std::atomic<int> stopped_by{0};
+  signals.watch(loop, stopped_by);
   LaunchOptions launch;
   launch.headless = options.headless || std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == '\0';
   ChromiumBrowser browser(launch, loop);
@@ -70,7 +100,7 @@ int run(const DevhostCommandLine& options) {
   }
   host.start();
   loop.run();
-  return 0;
+  return stopped_by ? 128 + stopped_by : 0;
 }
 
 }  // namespace
@@ -85,8 +115,9 @@ int main(int argc, char** argv) {
     std::cout << kDevhostUsage;
     return 0;
   }
+  StopSignals signals;
   try {
-    return run(parsed.options);
+    return run(parsed.options, signals);
   } catch (const std::exception& e) {
     // Start-up failures end the host like the product's fatal errors.
     std::cerr << e.what() << std::endl;

@@ -63,6 +63,15 @@ void DevToolsClient::send(std::string_view method, json::object params, std::str
 }
 
 void DevToolsClient::on_message(std::string_view text) {
+  // The reader thread must survive anything the browser sends.
+  try {
+    dispatch(text);
+  } catch (const std::exception& e) {
+    std::cerr << "devtools: unreadable message: " << e.what() << "\n";
+  }
+}
+
+void DevToolsClient::dispatch(std::string_view text) {
   boost::system::error_code ec;
   json::value parsed = json::parse(json::string_view(text.data(), text.size()), ec);
   if (ec || !parsed.is_object()) return;

@@ -12,6 +12,7 @@
 
 #include "core/json.hpp"
 #include "platform/chromium/devtools_pipe.hpp"
+#include "shell/thread_affinity.hpp"
 
 namespace velomarch::chromium {
 
@@ -40,11 +41,12 @@ class DevToolsClient {
   // Before any command; the handlers must not block (they run on the reader thread).
   void start(EventHandler on_event, ClosedHandler on_closed);
 
-  // Any thread. The reply arrives on the reader thread; a closed connection replies with an error.
-  void call(std::string_view method, json::object params, std::string_view session_id, ReplyHandler on_reply);
-  std::future<CommandReply> call(std::string_view method, json::object params = {}, std::string_view session_id = {});
-  // Any thread; the reply is not awaited.
-  void send(std::string_view method, json::object params, std::string_view session_id = {});
+  // The reply arrives on the reader thread; a closed connection replies with an error.
+  VELOMARCH_ANY_THREAD void call(std::string_view method, json::object params, std::string_view session_id, ReplyHandler on_reply);
+  VELOMARCH_ANY_THREAD std::future<CommandReply> call(std::string_view method, json::object params = {},
+                                                      std::string_view session_id = {});
+  // The reply is not awaited; a failure is reported on stderr.
+  VELOMARCH_ANY_THREAD void send(std::string_view method, json::object params, std::string_view session_id = {});
 
   bool closed() const { return closed_; }
   // Waits for the reader to finish (the browser has gone).
@@ -52,6 +54,7 @@ class DevToolsClient {
 
  private:
   void on_message(std::string_view text);
+  void dispatch(std::string_view text);
   void on_closed();
 
   DevToolsPipe pipe_;
