@@ -90,7 +90,27 @@ check_missing_runtime() {
   echo "missing-runtime start-up: one dialog, dismissed, exit code 101"
 }
 
+STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
+STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+
+# Registers the stand-in the way EdgeUpdate registers a runtime, under `root` (HKCU or the 32-bit
+# view of HKLM), then runs the loader tests against it.
+loader_scenario() {
+  local scenario=$1 root=$2
+  if [ -n "$root" ]; then
+    wine reg add "$root\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f >/dev/null 2>&1
+    wine reg add "$root\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f >/dev/null 2>&1
+  fi
+  VELOMARCH_RUNTIME_SCENARIO=$scenario VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
+    timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
+  [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
+}
+
 start_xvfb
 make_prefix
-timeout 300 wine "$WIN_TESTS" --gtest_brief=1
+STANDIN_WIN=$(winepath -w "$STANDIN")
+VELOMARCH_RUNTIME_SCENARIO=none VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" timeout 300 wine "$WIN_TESTS" --gtest_brief=1
 check_missing_runtime
+loader_scenario per-user 'HKCU\Software\Microsoft\EdgeUpdate'
+loader_scenario per-machine 'HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate'
+WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$STANDIN_WIN" loader_scenario fixed ''

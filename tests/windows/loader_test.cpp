@@ -1,0 +1,124 @@
+// The loader against the real registry and file system of the Wine prefix, which the tier script
+// prepares per scenario (VELOMARCH_RUNTIME_SCENARIO: none, per-user, per-machine, fixed) with the
+// runtime stand-in at VELOMARCH_STANDIN_FOLDER. Without a scenario these tests are skipped.
+#include "platform/windows/webview2/loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/windows/webview2/environment_options.hpp"
+
+namespace velomarch::webview2 {
+namespace {
+
+std::wstring variable(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  return value ? value : L"";
+}
+
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenario_ = variable(L"VELOMARCH_RUNTIME_SCENARIO");
+    folder_ = variable(L"VELOMARCH_STANDIN_FOLDER");
+    if (scenario_.empty()) GTEST_SKIP() << "run by tests/tiers/50-windows.sh, which prepares the registry";
+  }
+  bool runtime_expected() const { return scenario_ != L"none"; }
+  int expected_kind() const { return scenario_ == L"fixed" ? 1 : 0; }
+
+  // The stand-in's record of calls, read from the library the loader loaded into this process.
+  std::wstring standin_calls() const {
+    HMODULE module = GetModuleHandleW(runtime_library_path(folder_).c_str());
+    if (!module) return L"<stand-in not loaded>";
+    using CallsFn = const wchar_t*(*)();
+    auto calls = reinterpret_cast<CallsFn>(reinterpret_cast<void*>(GetProcAddress(module, "VelomarchStandInCalls")));
+    return calls ? calls() : L"<no record export>";
+  }
+
+  std::wstring scenario_;
+  std::wstring folder_;
+};
+
+// Runs the thread's message loop until `done`: the runtime answers through it.
+void pump_until(const bool& done) {
+  MSG message;
+  while (!done && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+TEST_F(Loader, VersionQueryAnswersForTheDefaultSearch) {
+  const auto version = available_browser_version();
+  if (!runtime_expected()) {
+    EXPECT_FALSE(version) << "found a runtime in an empty prefix";
+  } else {
+    ASSERT_TRUE(version);
+    EXPECT_EQ(*version, L"143.0.3650.58");
+  }
+  EXPECT_EQ(runtime_installed(), runtime_expected());
+  EXPECT_EQ(runtime_installed(), runtime_expected()) << "asked again: the first answer holds";
+}
+
+TEST_F(Loader, CreationWithoutARuntimeFailsAtOnceAndNeverCallsBack) {
+  if (runtime_expected()) GTEST_SKIP() << "a runtime is registered in this scenario";
+  bool called = false;
+  auto handler = make_handler<EnvironmentCreatedHandler>([&](HRESULT, ICoreWebView2Environment*) {
+    called = true;
+    return S_OK;
+  });
+  EXPECT_EQ(create_environment(L"C:\\data", nullptr, handler.get()), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(called);
+}
+
+struct Created {
+  bool done = false;
+  HRESULT result = E_PENDING;
+  ComPtr<ICoreWebView2Environment> environment;
+};
+
+Created create_and_wait(const std::wstring& data_folder) {
+  Created created;
+  auto options = make_environment_options(environment_option_values(main_window_record(), L"en-US"));
+  auto handler = make_handler<EnvironmentCreatedHandler>([&created](HRESULT hr, ICoreWebView2Environment* environment) {
+    created.result = hr;
+    created.environment = ComPtr<ICoreWebView2Environment>::retain(environment);
+    created.done = true;
+    return S_OK;
+  });
+  const HRESULT started = create_environment(data_folder, options.get(), handler.get());
+  EXPECT_EQ(started, S_OK);
+  if (SUCCEEDED(started)) pump_until(created.done);
+  return created;
+}
+
+TEST_F(Loader, CreationReachesTheRuntimeWithOurFolderArgumentsAndOptions) {
+  if (!runtime_expected()) GTEST_SKIP() << "no runtime in this scenario";
+  const std::wstring data_folder = L"C:\\users\\velomarch\\AppData\\Local\\velomarch.com.app-windows";
+  Created created = create_and_wait(data_folder);
+  EXPECT_EQ(created.result, S_OK);
+  ASSERT_TRUE(created.environment);
+  LPWSTR version = nullptr;
+  EXPECT_EQ(created.environment->get_BrowserVersionString(&version), S_OK);
+  EXPECT_STREQ(version, L"143.0.3650.58");
+  CoTaskMemFree(version);
+
+  Created without_folder = create_and_wait(L"");
+  EXPECT_EQ(without_folder.result, S_OK);
+
+  const std::wstring options =
+      L" additionalBrowserArguments=--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
+      L" --autoplay-policy=no-user-gesture-required language=en-US targetCompatibleBrowserVersion=143.0.3650.58"
+      L" allowSingleSignOn=0 exclusiveUserDataFolderAccess=0 customCrashReporting=0 customSchemes=0"
+      L" trackingPrevention=1 browserExtensions=0";
+  const std::wstring call = L"CreateWebViewEnvironmentWithOptionsInternal checkRunningInstance=1 runtimeKind=" +
+                            std::to_wstring(expected_kind());
+  EXPECT_EQ(standin_calls(), call + L" userDataFolder=" + data_folder + options + L"\n" +
+                                 L"Environment.get_BrowserVersionString\n" + call + L" userDataFolder=<null>" +
+                                 options + L"\n");
+}
+
+}  // namespace
+}  // namespace velomarch::webview2
