@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "config/application_context.hpp"
+#include "platform/windows/dpi.hpp"
+#include "platform/windows/webview2/loader.hpp"
+#include "platform/windows/webview2/missing_runtime_dialog.hpp"
 
 namespace {
 constexpr SIZE_T kContextStackReservation = 8 * 1024 * 1024;
@@ -39,6 +42,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   if (!result.context) return 101;
-  // The window shell takes the context from here once it exists.
+  // Until the window shell exists: its loop declares DPI awareness and asks once for the runtime,
+  // and the missing-runtime dialog belongs to creating the main window's webview. It takes this over.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  velomarch::windows::make_process_dpi_aware();
+  if (!velomarch::webview2::runtime_installed()) {
+    velomarch::webview2::show_missing_runtime_dialog();
+    std::fprintf(stderr, "Failed to setup app: Could not find the webview runtime, make sure it is installed\n");
+    std::fflush(stderr);
+    return 101;
+  }
   return 0;
 }
