@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bridge_page.hpp"
+#include "support/page_probes.hpp"
 
 namespace velomarch::browser_test {
 namespace {
@@ -85,41 +86,6 @@ TEST(InjectedValues, PrototypeFreezeRunsFirstWhenSwitchedOn) {
   EXPECT_EQ(page.eval("typeof window.__SHELL_INTERNALS__.invoke"), json::value("function"));
 }
 
-// Walks everything reachable from the page's globals (own properties of any kind, function
-// sources, map entries) looking for the key's text.
-constexpr const char* kFindKeyScript = R"JS((key) => {
-  const seen = new Set();
-  const found = [];
-  const queue = [[window, 'window']];
-  const look = (value, path) => {
-    if (typeof value === 'string') { if (value.includes(key)) found.push(path); return; }
-    if (value === null || (typeof value !== 'object' && typeof value !== 'function')) return;
-    if (seen.has(value)) return;
-    seen.add(value);
-    queue.push([value, path]);
-  };
-  while (queue.length > 0 && seen.size < 200000) {
-    const [object, path] = queue.shift();
-    if (typeof object === 'function') {
-      try { look(Function.prototype.toString.call(object), path + '#source'); } catch (_) {}
-    }
-    if (object instanceof Map) {
-      for (const [k, v] of object) { look(k, path + '[key]'); look(v, path + '[value]'); }
-    }
-    let names = [];
-    try { names = Reflect.ownKeys(object); } catch (_) {}
-    for (const name of names) {
-      let descriptor;
-      try { descriptor = Object.getOwnPropertyDescriptor(object, name); } catch (_) { continue; }
-      if (!descriptor) continue;
-      const where = path + '.' + String(name);
-      if ('value' in descriptor) look(descriptor.value, where);
-      else { look(descriptor.get, where + '#get'); look(descriptor.set, where + '#set'); }
-    }
-    try { look(Object.getPrototypeOf(object), path + '.__proto__'); } catch (_) {}
-  }
-  return found;
-})JS";
 
 TEST(InvokeKey, IsNotReachableFromAnyGlobal) {
   InjectionSettings settings;

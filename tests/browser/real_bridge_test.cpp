@@ -2,8 +2,11 @@
 // permission table, the extensions and greet, with the page's calls crossing Chromium.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/app_commands.hpp"
 #include "support/app_page.hpp"
+#include "support/page_probes.hpp"
 
 namespace velomarch::browser_test {
 namespace {
@@ -111,6 +114,30 @@ std::string raw_call(const std::string& key, const std::string& path, const std:
   return "fetch('http://ipc.localhost/" + path + "', { method: 'POST', headers: { 'Content-Type': 'application/json', " +
          "'Shell-Callback': '1', 'Shell-Error': '2', 'Shell-Invoke-Key': " + json_quote(key) + " }, body: " +
          json_quote(body) + " }).then(async (r) => [r.headers.get('Shell-Response'), await r.text()])";
+}
+
+TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
+  AppPage app;
+  app.load();
+  EXPECT_EQ(app.eval("navigator.userAgent"), json::value("VeloMarch-App"));
+  EXPECT_EQ(app.eval("[window.innerWidth, window.innerHeight]"), (json::array{1024, 768}));
+  EXPECT_EQ(app.eval("['isShell', 'ipc', '__SHELL_INTERNALS__', '__SHELL_EVENT_PLUGIN_INTERNALS__',"
+                     " '__internal_unstable_listeners_function_id__'].map((name) => {"
+                     "  const d = Object.getOwnPropertyDescriptor(window, name); return !d.writable && !d.enumerable && !d.configurable; })"),
+            (json::array{true, true, true, true, true}));
+  EXPECT_EQ(app.eval("[Object.keys(__SHELL__).sort(), Object.getOwnPropertyDescriptor(window, '__SHELL__').enumerable]"),
+            json::parse(R"([["app","core","dpi","event","image","menu","mocks","path","tray","webview","webviewWindow","window"],true])"));
+  EXPECT_EQ(app.eval("typeof __SHELL__.opener.openUrl"), json::value("function"));
+  EXPECT_EQ(app.eval("__SHELL__.core.invoke('greet', { name: 'x' })"), json::parse(greeting_for("x")));
+  EXPECT_EQ(app.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(app.invoke_key()) + ")"), json::array{});
+  // The cross-origin calls were preflighted and the bridge's answer let them through.
+  EXPECT_NE(std::find(app.request_methods.begin(), app.request_methods.end(), "OPTIONS"), app.request_methods.end());
+  app.eval("window.leftOver = 1; __SHELL__.event.listen('x', () => {})");
+  EXPECT_EQ(app.eval("typeof __internal_unstable_listeners_object_id__"), json::value("object"));
+  app.reload();
+  EXPECT_EQ(app.eval("typeof window.leftOver"), json::value("undefined"));
+  EXPECT_EQ(app.eval("[typeof __internal_unstable_listeners_object_id__, __SHELL_INTERNALS__.callbacks.size, typeof __SHELL__.opener]"),
+            json::parse(R"(["undefined",0,"object"])"));
 }
 
 TEST(CommandKeys, ArriveDecodedWhateverTheirEncoding) {

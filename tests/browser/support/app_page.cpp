@@ -77,7 +77,10 @@ AppPage::AppPage(AppPageOptions options) {
   // Another site: a remote origin for the permission check.
   host_options.routes.emplace_back("https://elsewhere.example/*", serve);
   host_ = std::make_unique<chromium::DevHost>(test_browser(), host_options);
-  page().observe_requests([this](const chromium::InterceptedRequest& r) { request_urls.push_back(r.url); });
+  page().observe_requests([this](const chromium::InterceptedRequest& r) {
+    request_urls.push_back(r.url);
+    request_methods.push_back(r.method);
+  });
   page().on_load([this] { ++loads_; });
 }
 
@@ -95,6 +98,12 @@ void AppPage::load(const std::string& url) {
     page().navigate(url);
   }
   ASSERT_TRUE(wait_for([&] { return loads_ > before; })) << "the page never loaded";
+}
+
+void AppPage::reload() {
+  const int before = loads_;
+  page().reload();
+  ASSERT_TRUE(wait_for([&] { return loads_ > before; })) << "the page never reloaded";
 }
 
 json::value AppPage::eval(const std::string& expression) {

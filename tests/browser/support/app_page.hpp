@@ -27,6 +27,7 @@ class AppPage {
 
   // Opens the main window's page address (or `url`) and waits for its load event.
   void load(const std::string& url = "");
+  void reload();
 
   json::value eval(const std::string& expression);
   bool console_has(std::string_view level, std::string_view part) const;
@@ -35,6 +36,7 @@ class AppPage {
 
   std::vector<chromium::ConsoleEntry> console;
   std::vector<std::string> request_urls;
+  std::vector<std::string> request_methods;
 
  private:
   std::unique_ptr<chromium::DevHost> host_;
