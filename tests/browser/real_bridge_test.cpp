@@ -2,7 +2,7 @@
 // permission table, the extensions and greet, with the page's calls crossing Chromium.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 
 #include "host/app_commands.hpp"
 #include "support/app_page.hpp"
@@ -130,8 +130,17 @@ TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
   EXPECT_EQ(app.eval("typeof __SHELL__.opener.openUrl"), json::value("function"));
   EXPECT_EQ(app.eval("__SHELL__.core.invoke('greet', { name: 'x' })"), json::parse(greeting_for("x")));
   EXPECT_EQ(app.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(app.invoke_key()) + ")"), json::array{});
-  // The cross-origin calls were preflighted and the bridge's answer let them through.
-  EXPECT_NE(std::find(app.request_methods.begin(), app.request_methods.end(), "OPTIONS"), app.request_methods.end());
+  // A cross-origin call is preflighted, and the bridge's answer lets it through. (Chromium keeps
+  // preflights for a few seconds per address, so the address is one no other call has used.)
+  const std::string probe = "preflight_probe_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                            "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  EXPECT_EQ(app.eval(settled("__SHELL__.core.invoke('" + probe + "')")),
+            (json::object{{"rejected", "Command " + probe + " not found"}}));
+  bool preflighted = false;
+  for (std::size_t i = 0; i < app.request_urls.size(); ++i) {
+    preflighted |= app.request_methods[i] == "OPTIONS" && app.request_urls[i] == "http://ipc.localhost/" + probe;
+  }
+  EXPECT_TRUE(preflighted);
   app.eval("window.leftOver = 1; __SHELL__.event.listen('x', () => {})");
   EXPECT_EQ(app.eval("typeof __internal_unstable_listeners_object_id__"), json::value("object"));
   app.reload();
