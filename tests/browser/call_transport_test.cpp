@@ -2,6 +2,7 @@
 // the scheme fails, the queue before the call function exists, and calls that never settle.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "support/bridge_page.hpp"
@@ -36,8 +37,12 @@ TEST(CustomScheme, CarriesTheCallInItsRequest) {
   EXPECT_NE(call->callback, call->error);
   // Both callbacks are gone once the call has settled.
   EXPECT_EQ(page.eval("__SHELL_INTERNALS__.callbacks.size"), json::value(0));
-  // The cross-origin POST with custom headers was preflighted, and the preflight answered.
-  EXPECT_GE(page.native().preflights, 1);
+  // A cross-origin POST with custom headers is preflighted, and the preflight answered. Chromium
+  // keeps preflights for a few seconds per address, so this uses one no other call has.
+  const int before = page.native().preflights;
+  const std::string probe = "probe" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  page.eval("__SHELL_INTERNALS__.invoke('" + probe + "')");
+  EXPECT_EQ(page.native().preflights, before + 1);
 }
 
 struct ReplyCase {
