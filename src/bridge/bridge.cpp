@@ -44,7 +44,7 @@ void Bridge::handle_scheme_request(std::string_view webview_label, shell::Scheme
   }
   auto webview = app_.webviews().find(webview_label);
   if (!webview) return respond(text_response(500, "failed to acquire webview reference"));
-  auto call = parse_scheme_request(request);
+  auto call = parse_scheme_request(std::move(request));
   if (!call) return respond(text_response(500, call.error()));
   dispatch(std::move(call).value(), webview, scheme_reply_route(std::move(respond)));
 }

@@ -1,11 +1,12 @@
 #include "bridge/media_type.hpp"
 
-#include <cctype>
 
 namespace velomarch::bridge {
 namespace {
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 bool is_token_char(char c) {
-  if (std::isalnum(static_cast<unsigned char>(c))) return true;
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   switch (c) {
     case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
     case '-': case '.': case '^': case '_': case '`': case '|': case '~':
@@ -77,9 +78,17 @@ std::optional<MediaType> parse_media_type(std::string_view value) {
       return std::nullopt;
     }
   }
-  MediaType out{std::string(type) + "/" + std::string(subtype), std::string(text)};
-  for (char& c : out.essence) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return MediaType{type, subtype, text};
+}
+
+bool MediaType::is(std::string_view type_name, std::string_view subtype_name) const {
+  const auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+  };
+  return same(type, type_name) && same(subtype, subtype_name);
 }
 
 }  // namespace velomarch::bridge

@@ -22,29 +22,41 @@ std::size_t count_escapes(std::string_view text) {
   return n;
 }
 
-const char* find_byte(const char* from, const char* end, char c) {
-  const void* p = std::memchr(from, c, static_cast<std::size_t>(end - from));
-  return p ? static_cast<const char*>(p) : end;
+// Whether any byte of `w` is a backslash or a single quote.
+bool has_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const auto has_zero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  return has_zero(w ^ (kOnes * '\\')) || has_zero(w ^ (kOnes * '\''));
+}
+
+// Writes `text` escaped at `out`, which has room for text.size() + count_escapes(text) bytes.
+// Eight bytes at a time: large replies are mostly runs with nothing to escape.
+char* write_escaped(char* out, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const auto one = [&out](char c) {
+    if (c == '\\' || c == '\'') *out++ = '\\';
+    *out++ = c;
+  };
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (!has_escape(w)) {
+      std::memcpy(out, p, 8);
+      out += 8;
+    } else {
+      for (int i = 0; i < 8; ++i) one(p[i]);
+    }
+  }
+  for (; p < end; ++p) one(*p);
+  return out;
 }
 }  // namespace
 
 void append_escaped_single_quoted(std::string& out, std::string_view text) {
-  // Copies the runs between special characters whole; the next backslash and the next quote are
-  // each searched for once per occurrence, so the work stays linear.
-  const char* p = text.data();
-  const char* end = p + text.size();
-  const char* next_backslash = find_byte(p, end, '\\');
-  const char* next_quote = find_byte(p, end, '\'');
-  while (p < end) {
-    const char* special = std::min(next_backslash, next_quote);
-    out.append(p, special);
-    if (special == end) break;
-    out += '\\';
-    out += *special;
-    p = special + 1;
-    if (special == next_backslash) next_backslash = find_byte(p, end, '\\');
-    else next_quote = find_byte(p, end, '\'');
-  }
+  const std::size_t at = out.size();
+  out.resize(at + text.size() + count_escapes(text));
+  write_escaped(out.data() + at, text);
 }
 
 std::string callback_script(CallbackId id, std::string_view argument) {
@@ -64,15 +76,16 @@ std::string reply_script(CallbackId id, std::string_view json_text, std::size_t 
   const std::size_t escaped_size = json_text.size() + count_escapes(json_text);
   if (escaped_size >= escape_limit) return callback_script(id, json_text);
 
+  std::string head(kRunCallback);
+  append_number(head, id);
+  head += ", ";
+  head += kJsonParseOpen;
   std::string out;
-  out.reserve(kRunCallback.size() + 16 + kJsonParseOpen.size() + escaped_size + kJsonParseClose.size() + 1);
-  out += kRunCallback;
-  append_number(out, id);
-  out += ", ";
-  out += kJsonParseOpen;
-  append_escaped_single_quoted(out, json_text);
-  out += kJsonParseClose;
-  out += ')';
+  out.resize(head.size() + escaped_size + kJsonParseClose.size() + 1);
+  char* o = std::copy(head.begin(), head.end(), out.data());
+  o = write_escaped(o, json_text);
+  o = std::copy(kJsonParseClose.begin(), kJsonParseClose.end(), o);
+  *o = ')';
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "bridge/scheme_request.hpp"
 
+#include <algorithm>
+
 #include "bridge/decimal.hpp"
 #include "bridge/json_reader.hpp"
 #include "bridge/media_type.hpp"
@@ -33,15 +35,15 @@ shell::Result<CallbackId> read_callback(const HeaderMap& headers, const Callback
   return *id;
 }
 
-shell::Result<CallBody> read_body(const MediaType& type, const RawBytes& body) {
-  if (type.essence == "application/octet-stream") return CallBody{body};
-  if (type.essence == "application/json") {
+shell::Result<CallBody> read_body(const MediaType& type, RawBytes& body) {
+  if (type.is("application", "octet-stream")) return CallBody{std::move(body)};
+  if (type.is("application", "json")) {
     if (body.empty()) return CallBody{json::object()};
     auto v = read_json({reinterpret_cast<const char*>(body.data()), body.size()});
     if (!v) return Error{v.error()};
     return CallBody{std::move(v).value()};
   }
-  return Error{"content type " + type.text + " is not implemented"};
+  return Error{"content type " + std::string(type.text) + " is not implemented"};
 }
 }  // namespace
 
@@ -59,14 +61,16 @@ std::string command_key_from_url(std::string_view url) {
   }
   url = url.substr(0, url.find_first_of("?#"));
   if (!url.empty() && url.front() == '/') url.remove_prefix(1);
-  return repair_utf8(percent_decode(url));
+  const bool plain = url.find('%') == std::string_view::npos &&
+                     std::all_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return plain ? std::string(url) : repair_utf8(percent_decode(url));
 }
 
-shell::Result<PageCall> parse_scheme_request(const shell::SchemeRequest& request) {
+shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {
   PageCall call;
   call.cmd = command_key_from_url(request.url);
 
-  std::optional<MediaType> type = MediaType{"application/octet-stream", "application/octet-stream"};
+  std::optional<MediaType> type = MediaType{"application", "octet-stream", "application/octet-stream"};
   if (const std::string* value = header(request.headers, "Content-Type")) {
     type = parse_media_type(*value);
     if (!type) return Error{"unknown content type"};
@@ -94,8 +98,8 @@ shell::Result<PageCall> parse_scheme_request(const shell::SchemeRequest& request
   call.error = error.value();
   call.url = std::move(*url);
   call.body = std::move(body).value();
-  call.headers = request.headers;
   call.invoke_key = *key;
+  call.headers = std::move(request.headers);
   return call;
 }
 

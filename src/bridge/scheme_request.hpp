@@ -16,6 +16,6 @@ std::string command_key_from_url(std::string_view url);
 
 // The page call, or the text of the 500 answer: the first failing check, in a fixed order
 // (content type, invoke key, origin, callback, error, body).
-shell::Result<PageCall> parse_scheme_request(const shell::SchemeRequest& request);
+shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request);
 
 }  // namespace velomarch::bridge

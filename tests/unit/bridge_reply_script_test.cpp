@@ -125,3 +125,31 @@ TEST(MessageReply, AGoneWebviewLosesTheReply) {
 
 }  // namespace
 }  // namespace velomarch::bridge
+
+namespace velomarch::bridge {
+namespace {
+
+// The escaping works eight bytes at a time; every position of a special byte in and around a
+// word must come out like the byte-by-byte rule.
+TEST(ReplyScript, EscapingMatchesTheByteRuleAtEveryPosition) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char special : {'\\', '\'', '"', '\x80'}) {
+        std::string text(length, 'a');
+        text[at] = special;
+        text[length - 1 - at] = special == '\\' ? '\'' : '\\';
+        std::string expected;
+        for (char c : text) {
+          if (c == '\\' || c == '\'') expected += '\\';
+          expected += c;
+        }
+        std::string out = "prefix";
+        append_escaped_single_quoted(out, text);
+        EXPECT_EQ(out, "prefix" + expected) << length << " " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velomarch::bridge

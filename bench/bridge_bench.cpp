@@ -1,0 +1,125 @@
+// The bridge's native hot paths: one custom-scheme call from raw request to response bytes, and
+// reply scripts for large JSON replies.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bridge/app_command_handler.hpp"
+#include "bridge/build_application.hpp"
+#include "bridge/built_in_extensions.hpp"
+#include "bridge/reply_script.hpp"
+#include "bridge/webview_setup.hpp"
+#include "config/application_context.hpp"
+#include "host/app_commands.hpp"
+
+namespace velomarch {
+namespace {
+
+class InlineLoop final : public shell::EventLoop {
+ public:
+  void post_to_loop(shell::LoopTask task) override { task(); }
+  bool is_loop_thread() const override { return true; }
+};
+
+// Just enough webview to receive the schemes; scripts are dropped.
+class BenchWebview final : public shell::Webview {
+ public:
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return label_; }
+  void add_document_script(std::string) override {}
+  void register_scheme(std::string name, shell::SchemeHandler handler) override {
+    if (name == "ipc") ipc = std::move(handler);
+  }
+  void on_message(shell::MessageHandler) override {}
+  void navigate(const Url&) override {}
+  Url url() const override { return {}; }
+  void evaluate_script(std::string) override {}
+  void evaluate_script(std::string, shell::EvaluationDone done) override { done(std::string("null")); }
+
+  shell::SchemeHandler ipc;
+
+ private:
+  std::string label_ = "main";
+};
+
+// The application as start-up builds it, with a stand-in "app" extension whose "version" replies
+// like the real one will.
+struct BenchApp {
+  BenchApp() {
+    shell::ApplicationBuilder builder;
+    builder.set_command_handler(bridge::app_command_handler(run_app_command));
+    bridge::BuildOptions options;
+    options.built_ins = [](const bridge::PageScriptTemplates& scripts) {
+      auto list = bridge::built_in_extensions(scripts);
+      auto app = std::make_unique<shell::CommandExtension>("app");
+      app->add_command("version", [](shell::Invocation&& call) {
+        std::move(call.reply).reply(CallOutcome::ok_json("\"0.1.2\""));
+      });
+      for (auto& e : list)
+        if (e->name() == "app") e = std::move(app);
+      return list;
+    };
+    app = std::move(bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
+                                              options))
+              .value();
+    webview = std::make_shared<BenchWebview>();
+    bridge::prepare_webview(*app, webview);
+  }
+
+  InlineLoop loop;
+  std::unique_ptr<shell::Application> app;
+  std::shared_ptr<BenchWebview> webview;
+};
+
+void custom_scheme_call(benchmark::State& state, const std::string& path, const std::string& body) {
+  BenchApp b;
+  const std::string key = b.app->invoke_key();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    // Built here, as the platform layer hands each request over owned.
+    shell::SchemeRequest request{"POST", "http://ipc.localhost/" + path, {}, RawBytes(body.begin(), body.end())};
+    request.headers.emplace("Content-Type", "application/json");
+    request.headers.emplace("Shell-Invoke-Key", key);
+    request.headers.emplace("Origin", "https://app.velomarch.com");
+    request.headers.emplace("Shell-Callback", "3141592653");
+    request.headers.emplace("Shell-Error", "2718281828");
+    shell::SchemeResponse response;
+    b.webview->ipc(std::move(request), [&](shell::SchemeResponse r) { response = std::move(r); });
+    bytes = response.body.size();
+    benchmark::DoNotOptimize(response);
+  }
+  if (bytes == 0) state.SkipWithError("no response body");
+}
+
+void BM_GreetOverCustomScheme(benchmark::State& state) {
+  custom_scheme_call(state, "greet", R"({"name":"Ada Lovelace"})");
+}
+BENCHMARK(BM_GreetOverCustomScheme);
+
+void BM_AppVersionOverCustomScheme(benchmark::State& state) {
+  custom_scheme_call(state, "plugin%3Aapp%7Cversion", "{}");
+}
+BENCHMARK(BM_AppVersionOverCustomScheme);
+
+// A JSON array of objects of about `size` bytes, with a quote and a backslash now and then.
+std::string json_reply(std::size_t size) {
+  std::string out = "[";
+  for (int i = 0; out.size() + 64 < size; ++i)
+    out += R"({"id":)" + std::to_string(i) + R"(,"name":"it's item \\ )" + std::to_string(i) + R"("},)";
+  out.back() = ']';
+  return out;
+}
+
+void BM_ReplyScript(benchmark::State& state) {
+  const std::string json = json_reply(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::string script = bridge::reply_script(1234567890, json);
+    benchmark::DoNotOptimize(script);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(json.size()));
+}
+BENCHMARK(BM_ReplyScript)->Arg(1 << 10)->Arg(100 << 10)->Arg(10 << 20);
+
+}  // namespace
+}  // namespace velomarch
