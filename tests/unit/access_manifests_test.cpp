@@ -46,6 +46,8 @@ struct CommandCount {
   std::size_t commands;
 };
 
+std::ostream& operator<<(std::ostream& os, const CommandCount& c) { return os << c.key; }
+
 class ManifestCommands : public testing::TestWithParam<CommandCount> {};
 
 // Each command has exactly an allow- and a deny- rule, named with hyphens, with no scope.

@@ -36,6 +36,8 @@ struct ErrorCase {
   const char* reason;
 };
 
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.body << " -> " << c.reason; }
+
 class ExtractError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ExtractError, NamesKeyCommandAndReason) {
@@ -141,6 +143,8 @@ struct FloatCase {
   double value;
   const char* text;
 };
+
+std::ostream& operator<<(std::ostream& os, const FloatCase& c) { return os << c.text; }
 
 class FloatDescription : public testing::TestWithParam<FloatCase> {};
 

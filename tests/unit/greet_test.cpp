@@ -28,6 +28,8 @@ struct GreetOk {
   const char* reply_json;  // nullptr: only check the decoded greeting
 };
 
+std::ostream& operator<<(std::ostream& os, const GreetOk& c) { return os << c.args; }
+
 class GreetSuccess : public testing::TestWithParam<GreetOk> {};
 
 TEST_P(GreetSuccess, RepliesWithTheGreetingAsAJsonString) {
@@ -79,6 +81,8 @@ struct GreetFail {
   const char* args;  // nullptr: a bytes payload
   const char* reason;
 };
+
+std::ostream& operator<<(std::ostream& os, const GreetFail& c) { return os << (c.args ? c.args : "<bytes>"); }
 
 class GreetFailure : public testing::TestWithParam<GreetFail> {};
 
