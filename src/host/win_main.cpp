@@ -1,56 +1,56 @@
-// Process entry of velomarch.exe.
+// Process entry of velomarch.exe: the start-up sequence, from the builder to the event loop's end.
 #include <windows.h>
 
 #include <cstdio>
-#include <exception>
-#include <optional>
+#include <cstdlib>
 
+#include "bridge/app_command_handler.hpp"
 #include "config/application_context.hpp"
-#include "platform/windows/dpi.hpp"
-#include "platform/windows/webview2/loader.hpp"
-#include "platform/windows/webview2/missing_runtime_dialog.hpp"
+#include "host/app_commands.hpp"
+#include "opener/opener_extension.hpp"
+#include "platform/windows/shell/context_thread.hpp"
+#include "platform/windows/shell/win32_application.hpp"
+#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/webview2/webview_creation.hpp"
+#include "shell/application_builder.hpp"
 
 namespace {
-constexpr SIZE_T kContextStackReservation = 8 * 1024 * 1024;
 
-struct ContextThreadResult {
-  std::optional<velomarch::ApplicationContext> context;
-};
-
-DWORD WINAPI build_context_thread(LPVOID param) {
-  auto* result = static_cast<ContextThreadResult*>(param);
-  try {
-    result->context = velomarch::build_application_context(velomarch::PageAssetTable{});
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "building the application context failed: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "building the application context failed\n");
-  }
-  return 1;
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  ExitProcess(101);
 }
+
+int run() {
+  using namespace velomarch;
+  // Command-line arguments are ignored: the program reads no option of its own.
+  shell::ApplicationBuilder builder;
+  builder.register_extension(opener::make_opener_extension({.intercept_link_clicks = true}));
+  builder.set_command_handler(bridge::app_command_handler(run_app_command));
+
+  auto outcome = windows::build_context_on_thread([] { return build_application_context(PageAssetTable{}); });
+  if (auto* e = std::get_if<windows::ThreadNotCreated>(&outcome)) fatal(e->message);
+  if (auto* e = std::get_if<windows::BuilderFailed>(&outcome)) fatal("building the application context failed: " + e->message);
+
+  windows::RunHooks hooks;
+  hooks.create_webview = [](shell::Application& app, windows::Win32Window& window, const WindowRecord& record) {
+    auto& loop = static_cast<windows::Win32EventLoop&>(app.loop());
+    return webview2::webview_factory(loop)(app, window, record);
+  };
+  return windows::run_application(std::move(builder), std::move(std::get<ApplicationContext>(outcome)), hooks);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  ContextThreadResult result;
-  HANDLE thread = CreateThread(nullptr, kContextStackReservation, build_context_thread, &result,
-                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (!thread) {
-    std::fprintf(stderr, "unable to create thread with 8MiB stack: error %lu\n", GetLastError());
-    return 101;
-  }
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  if (!result.context) return 101;
-  // Until the window shell exists: its loop declares DPI awareness and asks once for the runtime,
-  // and the missing-runtime dialog belongs to creating the main window's webview. It takes this over.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  velomarch::windows::make_process_dpi_aware();
-  if (!velomarch::webview2::runtime_installed()) {
-    velomarch::webview2::show_missing_runtime_dialog();
-    std::fprintf(stderr, "Failed to setup app: Could not find the webview runtime, make sure it is installed\n");
+  try {
+    const int code = run();
     std::fflush(stderr);
-    return 101;
+    ExitProcess(static_cast<UINT>(code));
+  } catch (const std::exception& e) {
+    fatal(e.what());
+  } catch (...) {
+    fatal("an unknown error occurred while running the application");
   }
-  return 0;
 }

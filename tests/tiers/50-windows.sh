@@ -83,7 +83,8 @@ check_missing_runtime() {
   rc=0
   wait "$pid" || rc=$?
   [ "$rc" -eq 101 ] || fail "missing runtime: exit code $rc, expected 101 (stderr: $(cat "$stderr_file"))"
-  grep -qxF "Failed to setup app: Could not find the webview runtime, make sure it is installed" "$stderr_file" ||
+  # Windows text-mode streams end lines with CR LF.
+  tr -d '\r' <"$stderr_file" | grep -qxF "Failed to setup app: Could not find the webview runtime, make sure it is installed" ||
     fail "missing runtime: unexpected standard error: $(cat "$stderr_file")"
   [ -z "$(windows_named '^Error$')" ] || fail "missing runtime: the dialog is still there"
   [ -z "$(windows_named '^VELOMARCH APP$')" ] || fail "missing runtime: a main window remains"

@@ -78,6 +78,9 @@ class Win32Window final : public shell::Window {
   static std::optional<Monitor> monitor_from_point(double x, double y);
   static shell::PhysicalPosition cursor_position();
 
+  // Called with the host's client rectangle whenever it changes (the webview follows it).
+  void on_host_resized(std::function<void(RECT)> fn) { host_resized_ = std::move(fn); }
+
   // Sends WM_CLOSE the way the frame's close button does.
   void request_close();
 

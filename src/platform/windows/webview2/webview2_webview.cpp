@@ -1,0 +1,230 @@
+#include "platform/windows/webview2/webview2_webview.hpp"
+
+#include <shlwapi.h>
+
+#include "platform/windows/webview2/com_handler.hpp"
+#include "platform/windows/webview2/hresult.hpp"
+#include "platform/windows/wide_text.hpp"
+
+namespace velomarch::webview2 {
+namespace {
+
+using ExecuteScriptDone = ICoreWebView2ExecuteScriptCompletedHandler;
+using ScriptAdded = ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;
+using ResourceRequested = ICoreWebView2WebResourceRequestedEventHandler;
+using MessageReceived = ICoreWebView2WebMessageReceivedEventHandler;
+
+// Takes ownership of a string WebView2 allocated with CoTaskMemAlloc.
+std::string take_string(LPWSTR text) {
+  if (!text) return {};
+  std::string out = windows::narrow(text);
+  CoTaskMemFree(text);
+  return out;
+}
+
+RawBytes read_stream(IStream* stream) {
+  RawBytes out;
+  if (!stream) return out;
+  std::uint8_t buffer[16384];
+  ULONG got = 0;
+  while (SUCCEEDED(stream->Read(buffer, sizeof(buffer), &got)) && got > 0) out.insert(out.end(), buffer, buffer + got);
+  return out;
+}
+
+HeaderMap read_headers(ICoreWebView2HttpRequestHeaders* headers) {
+  HeaderMap out;
+  ComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
+  if (!headers || FAILED(headers->GetIterator(it.put())) || !it) return out;
+  BOOL has = FALSE;
+  while (SUCCEEDED(it->get_HasCurrentHeader(&has)) && has) {
+    LPWSTR name = nullptr, value = nullptr;
+    if (SUCCEEDED(it->GetCurrentHeader(&name, &value))) out.emplace(take_string(name), take_string(value));
+    BOOL next = FALSE;
+    if (FAILED(it->MoveNext(&next)) || !next) break;
+  }
+  return out;
+}
+
+std::string host_of(const std::string& uri) {
+  const auto url = Url::parse(uri);
+  return url ? url->host() : std::string{};
+}
+
+const char* reason_phrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 405: return "Method Not Allowed";
+    case 500: return "Internal Server Error";
+    default: return "";
+  }
+}
+}  // namespace
+
+std::string top_level_only(std::string_view script) {
+  std::string out = "if (window.top === window.self) {\n";
+  out.append(script);
+  out += "\n}";
+  return out;
+}
+
+WebView2Webview::WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
+                                 ComPtr<ICoreWebView2Environment> environment,
+                                 ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme)
+    : label_(std::move(label)),
+      window_label_(std::move(window_label)),
+      loop_(loop),
+      environment_(std::move(environment)),
+      controller_(std::move(controller)),
+      use_https_scheme_(use_https_scheme) {
+  controller_->get_CoreWebView2(webview_.put());
+}
+
+WebView2Webview::~WebView2Webview() { *alive_ = false; }
+
+void WebView2Webview::close() {
+  *alive_ = false;
+  if (controller_) controller_->Close();
+  webview_ = nullptr;
+  controller_ = nullptr;
+}
+
+void WebView2Webview::run_on_loop(shell::LoopTask task) {
+  if (loop_.is_loop_thread()) {
+    task();
+    return;
+  }
+  loop_.post_to_loop(std::move(task));
+}
+
+void WebView2Webview::add_document_script(std::string script) {
+  if (!webview_) return;
+  const std::wstring text = windows::widen(top_level_only(script));
+  webview_->AddScriptToExecuteOnDocumentCreated(text.c_str(),
+                                                make_handler<ScriptAdded>([](HRESULT, LPCWSTR) { return S_OK; }).get());
+}
+
+void WebView2Webview::register_scheme(std::string name, shell::SchemeHandler handler) {
+  if (!webview_) return;
+  const std::string host = name + ".localhost";
+  const std::wstring filter = windows::widen((use_https_scheme_ ? "https://" : "http://") + host + "/*");
+  webview_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  schemes_[host] = std::move(handler);
+  if (resource_handler_added_) return;
+  resource_handler_added_ = true;
+  EventRegistrationToken token{};
+  webview_->add_WebResourceRequested(
+      make_handler<ResourceRequested>([this, alive = alive_](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+        if (*alive) on_resource_requested(args);
+        return S_OK;
+      }).get(),
+      &token);
+}
+
+void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* raw_args) {
+  auto args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(raw_args);
+  ComPtr<ICoreWebView2WebResourceRequest> request;
+  if (FAILED(args->get_Request(request.put())) || !request) return;
+  LPWSTR uri = nullptr, method = nullptr;
+  request->get_Uri(&uri);
+  request->get_Method(&method);
+  shell::SchemeRequest req;
+  req.url = take_string(uri);
+  req.method = take_string(method);
+  auto it = schemes_.find(host_of(req.url));
+  if (it == schemes_.end()) return;  // not ours: the runtime carries on as usual
+  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+  if (SUCCEEDED(request->get_Headers(headers.put()))) req.headers = read_headers(headers.get());
+  ComPtr<IStream> content;
+  if (SUCCEEDED(request->get_Content(content.put()))) req.body = read_stream(content.get());
+
+  // The answer may come later and from another thread: hold the request open with a deferral.
+  ComPtr<ICoreWebView2Deferral> deferral;
+  args->GetDeferral(deferral.put());
+  auto self = weak_from_this();
+  shell::SchemeResponder responder = [self, args, deferral, &loop = loop_](shell::SchemeResponse response) mutable {
+    auto deliver = [self, args, deferral, response = std::move(response)]() mutable {
+      if (auto webview = self.lock(); webview && *webview->alive_)
+        webview->answer(std::move(args), std::move(deferral), std::move(response));
+      else if (deferral)
+        deferral->Complete();
+    };
+    if (loop.is_loop_thread())
+      deliver();
+    else
+      loop.post_to_loop(std::move(deliver));
+  };
+  it->second(std::move(req), std::move(responder));
+}
+
+void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args,
+                             ComPtr<ICoreWebView2Deferral> deferral, shell::SchemeResponse response) {
+  ComPtr<IStream> stream = ComPtr<IStream>::adopt(
+      SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
+  std::string header_text;
+  for (const auto& [name, value] : response.headers) header_text += name + ": " + value + "\r\n";
+  const std::wstring headers = windows::widen(header_text);
+  const std::wstring reason = windows::widen(reason_phrase(response.status));
+  ComPtr<ICoreWebView2WebResourceResponse> out;
+  if (environment_ && SUCCEEDED(environment_->CreateWebResourceResponse(stream.get(), response.status, reason.c_str(),
+                                                                        headers.c_str(), out.put())))
+    args->put_Response(out.get());
+  if (deferral) deferral->Complete();
+}
+
+void WebView2Webview::on_message(shell::MessageHandler handler) {
+  message_handler_ = std::move(handler);
+  if (message_handler_added_ || !webview_) return;
+  message_handler_added_ = true;
+  EventRegistrationToken token{};
+  webview_->add_WebMessageReceived(
+      make_handler<MessageReceived>([this, alive = alive_](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        if (!*alive || !message_handler_) return S_OK;
+        LPWSTR source = nullptr, text = nullptr;
+        args->get_Source(&source);
+        if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;  // only texts are calls
+        auto sender = Url::parse(take_string(source));
+        message_handler_(take_string(text), sender ? *sender : Url{});
+        return S_OK;
+      }).get(),
+      &token);
+}
+
+void WebView2Webview::navigate(const Url& url) {
+  if (webview_) webview_->Navigate(windows::widen(url.text()).c_str());
+}
+
+Url WebView2Webview::url() const {
+  LPWSTR source = nullptr;
+  if (!webview_ || FAILED(webview_->get_Source(&source))) return Url{};
+  auto url = Url::parse(take_string(source));
+  return url ? *url : Url{};
+}
+
+void WebView2Webview::evaluate_script(std::string script) { evaluate_script(std::move(script), nullptr); }
+
+void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone done) {
+  run_on_loop([self = weak_from_this(), script = std::move(script), done = std::move(done)]() mutable {
+    auto webview = self.lock();
+    if (!webview || !*webview->alive_ || !webview->webview_) {
+      if (done) done(shell::Error{"the webview is gone"});
+      return;
+    }
+    auto shared_done = std::make_shared<shell::EvaluationDone>(std::move(done));
+    const HRESULT hr = webview->webview_->ExecuteScript(
+        windows::widen(script).c_str(), make_handler<ExecuteScriptDone>([shared_done](HRESULT result, LPCWSTR json) {
+                                          if (!*shared_done) return S_OK;
+                                          if (FAILED(result))
+                                            (*shared_done)(shell::Error{describe_hresult(result)});
+                                          else
+                                            (*shared_done)(json ? windows::narrow(json) : std::string("null"));
+                                          return S_OK;
+                                        }).get());
+    if (FAILED(hr) && *shared_done) (*shared_done)(shell::Error{describe_hresult(hr)});
+  });
+}
+
+void WebView2Webview::set_bounds(RECT bounds) {
+  if (controller_) controller_->put_Bounds(bounds);
+}
+
+}  // namespace velomarch::webview2

@@ -1,0 +1,63 @@
+#pragma once
+// The shell's Webview over a WebView2 controller: document scripts, the custom-scheme hosts served
+// through resource-request interception, the message channel and script evaluation. Everything
+// touching WebView2 runs on the event-loop thread; the any-thread calls post there first.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/webview2/com_ptr.hpp"
+#include "platform/windows/webview2/webview2.hpp"
+#include "shell/webview.hpp"
+
+namespace velomarch::webview2 {
+
+class WebView2Webview final : public shell::Webview, public std::enable_shared_from_this<WebView2Webview> {
+ public:
+  WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
+                  ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
+                  bool use_https_scheme);
+  ~WebView2Webview() override;
+
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return window_label_; }
+
+  void add_document_script(std::string script) override;
+  void register_scheme(std::string name, shell::SchemeHandler handler) override;
+  void on_message(shell::MessageHandler handler) override;
+  void navigate(const Url& url) override;
+  Url url() const override;
+
+  void evaluate_script(std::string script) override;
+  void evaluate_script(std::string script, shell::EvaluationDone done) override;
+
+  // Keeps the webview filling its host window.
+  VELOMARCH_LOOP_THREAD void set_bounds(RECT bounds);
+  VELOMARCH_LOOP_THREAD void close();
+
+ private:
+  void run_on_loop(shell::LoopTask task);
+  void on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
+  void answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args, ComPtr<ICoreWebView2Deferral> deferral,
+              shell::SchemeResponse response);
+
+  std::string label_;
+  std::string window_label_;
+  windows::Win32EventLoop& loop_;
+  ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> webview_;
+  bool use_https_scheme_;
+  std::map<std::string, shell::SchemeHandler, std::less<>> schemes_;  // by host, "ipc.localhost"
+  bool resource_handler_added_ = false;
+  bool message_handler_added_ = false;
+  shell::MessageHandler message_handler_;
+  // Shared with posted tasks so a webview that is gone drops them instead of touching freed memory.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Runs `script` only in the top-level document: WebView2 runs document scripts in frames too.
+std::string top_level_only(std::string_view script);
+
+}  // namespace velomarch::webview2

@@ -1,0 +1,51 @@
+#include "platform/windows/shell/win32_event_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace velomarch::windows {
+namespace {
+
+TEST(Win32EventLoop, TasksPostedFromWorkersRunOnTheLoopThreadInOrder) {
+  Win32EventLoop loop;
+  std::vector<int> order;
+  std::atomic<bool> all_on_loop{true};
+  std::thread worker([&] {
+    EXPECT_FALSE(loop.is_loop_thread());
+    for (int i = 0; i < 100; ++i)
+      loop.post_to_loop([&, i] {
+        all_on_loop = all_on_loop && loop.is_loop_thread();
+        order.push_back(i);
+      });
+    loop.post_to_loop([&] { loop.request_exit(0); });
+  });
+  EXPECT_EQ(loop.run(), 0);
+  worker.join();
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_TRUE(all_on_loop);
+}
+
+TEST(Win32EventLoop, ExitCodeComesBackFromRun) {
+  Win32EventLoop loop;
+  loop.post_to_loop([&] { loop.request_exit(7); });
+  EXPECT_EQ(loop.run(), 7);
+}
+
+TEST(Win32EventLoop, AnErrorInsideAWindowProcedureIsRethrownFromTheLoop) {
+  Win32EventLoop loop;
+  loop.post_to_loop([] { throw std::runtime_error("boom in a window procedure"); });
+  try {
+    loop.run();
+    FAIL() << "run() returned normally";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "boom in a window procedure");
+  }
+}
+
+}  // namespace
+}  // namespace velomarch::windows
