@@ -80,14 +80,14 @@ TEST_P(CheckHr, FailuresCarryTheCallAndTheCode) {
   EXPECT_EQ(failure->text.rfind(c.text_start, 0), 0u) << failure->text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, CheckHr,
-    ::testing::Values(HresultCase{S_OK, false, ""}, HresultCase{S_FALSE, false, ""},
-                      HresultCase{E_ACCESSDENIED, true, "CreateCoreWebView2Controller failed: 0x80070005"},
-                      HresultCase{HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), true,
-                                  "CreateCoreWebView2Controller failed: 0x80070002"},
-                      HresultCase{static_cast<HRESULT>(0x8007139F), true,
-                                  "CreateCoreWebView2Controller failed: 0x8007139F"}));
+INSTANTIATE_TEST_SUITE_P(Codes, CheckHr,
+                         ::testing::Values(HresultCase{S_OK, false, ""}, HresultCase{S_FALSE, false, ""},
+                                           HresultCase{E_ACCESSDENIED, true,
+                                                       "CreateCoreWebView2Controller failed: 0x80070005"},
+                                           HresultCase{HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), true,
+                                                       "CreateCoreWebView2Controller failed: 0x80070002"},
+                                           HresultCase{static_cast<HRESULT>(0x8007139F), true,
+                                                       "CreateCoreWebView2Controller failed: 0x8007139F"}));
 
 }  // namespace
 }  // namespace velomarch::webview2

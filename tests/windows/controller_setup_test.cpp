@@ -87,7 +87,9 @@ class RecordingProfile final : public fakes::Counted<ICoreWebView2Profile> {
   HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME*) override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override {
     schemes.push_back(value);
     return S_OK;
@@ -121,8 +123,9 @@ TEST(PreferredColorScheme, CopiedFromTheWindowsTheme) {
   auto* webview = new WebviewWithProfile(true, profile);
   EXPECT_EQ(apply_preferred_color_scheme(webview, Theme::Light), std::nullopt);
   EXPECT_EQ(apply_preferred_color_scheme(webview, Theme::Dark), std::nullopt);
-  EXPECT_EQ(profile->schemes, (std::vector<COREWEBVIEW2_PREFERRED_COLOR_SCHEME>{
-                                  COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT, COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK}));
+  EXPECT_EQ(profile->schemes,
+            (std::vector<COREWEBVIEW2_PREFERRED_COLOR_SCHEME>{COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT,
+                                                              COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK}));
   EXPECT_EQ(profile->references(), 1u);
   EXPECT_EQ(webview->references(), 1u);
   webview->Release();

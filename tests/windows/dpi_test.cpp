@@ -54,8 +54,11 @@ TEST_P(DpiFallback, TakesTheFirstMethodThatSucceeds) {
 INSTANTIATE_TEST_SUITE_P(
     Order, DpiFallback,
     ::testing::Values(
-        FallbackCase{"v2", {true, true, true, true, true, true, true}, DpiAwarenessMethod::PerMonitorV2, {"context -4"}},
-        FallbackCase{"v1", {true, false, true, true, true, true, true}, DpiAwarenessMethod::PerMonitor,
+        FallbackCase{
+            "v2", {true, true, true, true, true, true, true}, DpiAwarenessMethod::PerMonitorV2, {"context -4"}},
+        FallbackCase{"v1",
+                     {true, false, true, true, true, true, true},
+                     DpiAwarenessMethod::PerMonitor,
                      {"context -4", "context -3"}},
         FallbackCase{"shcore_after_context_refused",
                      {true, false, false, true, true, true, true},
@@ -69,14 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {true, false, false, true, false, true, true},
                      DpiAwarenessMethod::SystemAware,
                      {"context -4", "context -3", "shcore 2", "aware"}},
-        FallbackCase{"vista_like", {false, false, false, false, false, true, true}, DpiAwarenessMethod::SystemAware,
-                     {"aware"}},
+        FallbackCase{
+            "vista_like", {false, false, false, false, false, true, true}, DpiAwarenessMethod::SystemAware, {"aware"}},
         FallbackCase{"all_refused",
                      {true, false, false, true, false, true, false},
                      DpiAwarenessMethod::None,
                      {"context -4", "context -3", "shcore 2", "aware"}},
-        FallbackCase{"nothing_offered", {false, false, false, false, false, false, false}, DpiAwarenessMethod::None,
-                     {}}),
+        FallbackCase{
+            "nothing_offered", {false, false, false, false, false, false, false}, DpiAwarenessMethod::None, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Under Wine 8 the two context calls and shcore fail, so this also exercises the whole chain.

@@ -40,23 +40,33 @@ TEST_P(BrowserArgumentsTable, BuiltFromTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserArgumentsTable,
-    ::testing::Values(
-        ArgumentsCase{"no_autoplay", {}, {}, false, kFeatures},
-        ArgumentsCase{"http_proxy", {}, "http://proxy.example:3128", true,
-                      std::string(kFeatures) +
-                          " --autoplay-policy=no-user-gesture-required --proxy-server=http://proxy.example:3128"},
-        ArgumentsCase{"http_proxy_default_port", {}, "http://proxy.example", false,
-                      std::string(kFeatures) + " --proxy-server=http://proxy.example:80"},
-        ArgumentsCase{"socks5_proxy", {}, "socks5://10.0.0.1:1080", false,
-                      std::string(kFeatures) + " --proxy-server=socks5://10.0.0.1:1080"},
-        ArgumentsCase{"socks5_without_port_names_no_proxy", {}, "socks5://10.0.0.1", false, kFeatures},
-        ArgumentsCase{"other_scheme_names_no_proxy", {}, "ftp://proxy.example:21", false, kFeatures},
-        ArgumentsCase{"window_arguments_used_unchanged", "--lang=fr --foo", "http://proxy.example:3128", true,
-                      "--lang=fr --foo"},
-        ArgumentsCase{"empty_window_arguments_still_win", "", {}, true, ""}),
+    ::testing::Values(ArgumentsCase{"no_autoplay", {}, {}, false, kFeatures},
+                      ArgumentsCase{
+                          "http_proxy",
+                          {},
+                          "http://proxy.example:3128",
+                          true,
+                          std::string(kFeatures) +
+                              " --autoplay-policy=no-user-gesture-required --proxy-server=http://proxy.example:3128"},
+                      ArgumentsCase{"http_proxy_default_port",
+                                    {},
+                                    "http://proxy.example",
+                                    false,
+                                    std::string(kFeatures) + " --proxy-server=http://proxy.example:80"},
+                      ArgumentsCase{"socks5_proxy",
+                                    {},
+                                    "socks5://10.0.0.1:1080",
+                                    false,
+                                    std::string(kFeatures) + " --proxy-server=socks5://10.0.0.1:1080"},
+                      ArgumentsCase{"socks5_without_port_names_no_proxy", {}, "socks5://10.0.0.1", false, kFeatures},
+                      ArgumentsCase{"other_scheme_names_no_proxy", {}, "ftp://proxy.example:21", false, kFeatures},
+                      ArgumentsCase{"window_arguments_used_unchanged", "--lang=fr --foo", "http://proxy.example:3128",
+                                    true, "--lang=fr --foo"},
+                      ArgumentsCase{"empty_window_arguments_still_win", "", {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::wstring read(ICoreWebView2EnvironmentOptions* options, HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
+std::wstring read(ICoreWebView2EnvironmentOptions* options,
+                  HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*getter)(LPWSTR*)) {
   LPWSTR value = nullptr;
   EXPECT_EQ((options->*getter)(&value), S_OK);
   std::wstring text = value ? value : L"<null>";
@@ -66,10 +76,12 @@ std::wstring read(ICoreWebView2EnvironmentOptions* options, HRESULT (STDMETHODCA
 
 TEST(EnvironmentOptions, TheRuntimeReadsThisBuildsValues) {
   auto options = make_environment_options(environment_option_values(main_window_record(), L"de-DE"));
-  EXPECT_EQ(read(options.get(), &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments),
-            L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required");
+  EXPECT_EQ(
+      read(options.get(), &ICoreWebView2EnvironmentOptions::get_AdditionalBrowserArguments),
+      L"--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required");
   EXPECT_EQ(read(options.get(), &ICoreWebView2EnvironmentOptions::get_Language), L"de-DE");
-  EXPECT_EQ(read(options.get(), &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion), L"143.0.3650.58");
+  EXPECT_EQ(read(options.get(), &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion),
+            L"143.0.3650.58");
   BOOL flag = TRUE;
   EXPECT_EQ(options->get_AllowSingleSignOnUsingOSPrimaryAccount(&flag), S_OK);
   EXPECT_FALSE(flag);
@@ -137,7 +149,9 @@ TEST_P(DataFolder, IsLocalAppDataJoinedWithTheIdentifier) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataFolder,
     ::testing::Values(
-        DataFolderCase{"known_folder", {}, L"C:\\Users\\me\\AppData\\Local",
+        DataFolderCase{"known_folder",
+                       {},
+                       L"C:\\Users\\me\\AppData\\Local",
                        L"C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows"},
         DataFolderCase{"known_folder_with_trailing_separator", {}, L"D:\\", L"D:\\velomarch.com.app-windows"},
         DataFolderCase{"unknown_folder_leaves_the_choice_to_the_runtime", {}, std::nullopt, L""},
@@ -148,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataFolder, ResolvesUnderThisUsersProfile) {
   const auto base = local_app_data_folder();
   ASSERT_TRUE(base);
-  const std::wstring folder = webview_data_folder(main_window_record(), "velomarch.com.app-windows", local_app_data_folder);
+  const std::wstring folder =
+      webview_data_folder(main_window_record(), "velomarch.com.app-windows", local_app_data_folder);
   EXPECT_EQ(folder, *base + L"\\velomarch.com.app-windows");
   EXPECT_EQ(folder, webview_data_folder(main_window_record(), "velomarch.com.app-windows", local_app_data_folder))
       << "the same folder for every run";

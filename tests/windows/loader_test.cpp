@@ -32,7 +32,7 @@ class Loader : public ::testing::Test {
   std::wstring standin_calls() const {
     HMODULE module = GetModuleHandleW(runtime_library_path(folder_).c_str());
     if (!module) return L"<stand-in not loaded>";
-    using CallsFn = const wchar_t*(*)();
+    using CallsFn = const wchar_t* (*)();
     auto calls = reinterpret_cast<CallsFn>(reinterpret_cast<void*>(GetProcAddress(module, "VelomarchStandInCalls")));
     return calls ? calls() : L"<no record export>";
   }

@@ -50,20 +50,22 @@ TEST_P(DialogNotifications, OnlyALinkClickOpensAndTheDialogStays) {
   const LinkOpener opener = [&opened](const wchar_t* target) { opened.push_back(target); };
   const std::wstring text = missing_runtime_dialog_text();
   const TASKDIALOGCONFIG config = missing_runtime_dialog_config(text, opener);
-  const HRESULT hr = config.pfCallback(nullptr, GetParam().notification, 0,
-                                       reinterpret_cast<LPARAM>(GetParam().link), config.lpCallbackData);
+  const HRESULT hr = config.pfCallback(nullptr, GetParam().notification, 0, reinterpret_cast<LPARAM>(GetParam().link),
+                                       config.lpCallbackData);
   EXPECT_EQ(hr, S_OK);
   EXPECT_EQ(opened, GetParam().opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DialogNotifications,
-    ::testing::Values(NotificationCase{"link_click", TDN_HYPERLINK_CLICKED, kRuntimeDownloadPage.data(),
-                                       {std::wstring(kRuntimeDownloadPage)}},
-                      NotificationCase{"link_click_without_target", TDN_HYPERLINK_CLICKED, nullptr, {}},
-                      NotificationCase{"created", TDN_CREATED, nullptr, {}},
-                      NotificationCase{"button", TDN_BUTTON_CLICKED, nullptr, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DialogNotifications,
+                         ::testing::Values(NotificationCase{"link_click",
+                                                            TDN_HYPERLINK_CLICKED,
+                                                            kRuntimeDownloadPage.data(),
+                                                            {std::wstring(kRuntimeDownloadPage)}},
+                                           NotificationCase{
+                                               "link_click_without_target", TDN_HYPERLINK_CLICKED, nullptr, {}},
+                                           NotificationCase{"created", TDN_CREATED, nullptr, {}},
+                                           NotificationCase{"button", TDN_BUTTON_CLICKED, nullptr, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velomarch::webview2

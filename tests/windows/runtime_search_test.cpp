@@ -42,20 +42,19 @@ struct World {
   std::map<std::wstring, std::wstring> versions;
 
   RuntimeSearchInputs inputs() const {
-    return RuntimeSearchInputs{
-        &registry,
-        [this](std::wstring_view name) -> std::optional<std::wstring> {
-          auto it = environment.find(std::wstring(name));
-          if (it == environment.end()) return std::nullopt;
-          return it->second;
-        },
-        [this](const std::wstring& path) { return files.count(path) > 0; },
-        [this](const std::wstring& path) -> std::optional<std::wstring> {
-          auto it = versions.find(path);
-          if (it == versions.end()) return std::nullopt;
-          return it->second;
-        },
-        L"C:\\Apps\\Velomarch"};
+    return RuntimeSearchInputs{&registry,
+                               [this](std::wstring_view name) -> std::optional<std::wstring> {
+                                 auto it = environment.find(std::wstring(name));
+                                 if (it == environment.end()) return std::nullopt;
+                                 return it->second;
+                               },
+                               [this](const std::wstring& path) { return files.count(path) > 0; },
+                               [this](const std::wstring& path) -> std::optional<std::wstring> {
+                                 auto it = versions.find(path);
+                                 if (it == versions.end()) return std::nullopt;
+                                 return it->second;
+                               },
+                               L"C:\\Apps\\Velomarch"};
   }
   void install(const std::wstring& folder) { files.insert(runtime_library_path(folder)); }
 };
@@ -143,11 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                      w.install(kMachineFolder);
                    },
                    installed(kMachineFolder, L"142.0.3595.94")},
-        SearchCase{"no_folder_anywhere",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", L"");
-                   },
-                   std::nullopt},
+        SearchCase{
+            "no_folder_anywhere",
+            [](World& w) { w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", L""); },
+            std::nullopt},
         SearchCase{"stable_before_beta",
                    [](World& w) {
                      w.registry.register_runtime(RegistryRoot::LocalMachine, kBeta, L"144.0.3700.1", kBetaFolder);

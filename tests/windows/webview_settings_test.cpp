@@ -49,9 +49,15 @@ class RecordingSettings final : public fakes::Counted<fakes::NotImplementedSetti
 
  protected:
   bool offers(REFIID riid) const override {
-    const IID* levels[] = {&ICoreWebView2Settings::iid,  &ICoreWebView2Settings2::iid, &ICoreWebView2Settings3::iid,
-                           &ICoreWebView2Settings4::iid, &ICoreWebView2Settings5::iid, &ICoreWebView2Settings6::iid,
-                           nullptr,                      nullptr,                      &ICoreWebView2Settings9::iid};
+    const IID* levels[] = {&ICoreWebView2Settings::iid,
+                           &ICoreWebView2Settings2::iid,
+                           &ICoreWebView2Settings3::iid,
+                           &ICoreWebView2Settings4::iid,
+                           &ICoreWebView2Settings5::iid,
+                           &ICoreWebView2Settings6::iid,
+                           nullptr,
+                           nullptr,
+                           &ICoreWebView2Settings9::iid};
     for (int i = 0; i < level_ && i < 9; ++i) {
       if (levels[i] && IsEqualIID(riid, *levels[i])) return true;
     }
@@ -95,14 +101,14 @@ TEST_P(SettingsByRuntimeLevel, MissingSuccessorsAreSkippedSilently) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, SettingsByRuntimeLevel,
-    ::testing::Values(
-        LevelCase{1, kBase}, LevelCase{2, base_and({"UserAgent=VeloMarch-App"})},
-        LevelCase{3, base_and({"UserAgent=VeloMarch-App"})},
-        LevelCase{4, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1"})},
-        LevelCase{6, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1", "IsPinchZoomEnabled=0",
-                               "IsSwipeNavigationEnabled=0"})},
-        LevelCase{9, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1", "IsPinchZoomEnabled=0",
-                               "IsSwipeNavigationEnabled=0", "IsNonClientRegionSupportEnabled=1"})}));
+    ::testing::Values(LevelCase{1, kBase}, LevelCase{2, base_and({"UserAgent=VeloMarch-App"})},
+                      LevelCase{3, base_and({"UserAgent=VeloMarch-App"})},
+                      LevelCase{4, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1"})},
+                      LevelCase{6, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1",
+                                             "IsPinchZoomEnabled=0", "IsSwipeNavigationEnabled=0"})},
+                      LevelCase{
+                          9, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1", "IsPinchZoomEnabled=0",
+                                       "IsSwipeNavigationEnabled=0", "IsNonClientRegionSupportEnabled=1"})}));
 
 TEST(WebviewSettings, WindowChoicesReachTheirSettings) {
   WindowRecord window = main_window_record();

@@ -4,21 +4,23 @@
 #include <functional>
 #include <string_view>
 
+#include "shell/thread_affinity.hpp"
+
 namespace velomarch::windows {
 
 enum class DpiAwarenessMethod {
-  PerMonitorV2,            // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE_V2)
-  PerMonitor,              // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE)
-  ShcorePerMonitor,        // SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE)
-  SystemAware,             // SetProcessDPIAware()
-  None,                    // nothing offered, or everything refused
+  PerMonitorV2,      // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE_V2)
+  PerMonitor,        // SetProcessDpiAwarenessContext(PER_MONITOR_AWARE)
+  ShcorePerMonitor,  // SetProcessDpiAwareness(PROCESS_PER_MONITOR_DPI_AWARE)
+  SystemAware,       // SetProcessDPIAware()
+  None,              // nothing offered, or everything refused
 };
 
 std::string_view dpi_method_name(DpiAwarenessMethod method);
 
 // The candidate functions; an empty one stands for "not exported by this Windows".
 struct DpiFunctions {
-  std::function<bool(int context)> set_awareness_context;  // context: -4 (v2) or -3 (v1)
+  std::function<bool(int context)> set_awareness_context;    // context: -4 (v2) or -3 (v1)
   std::function<bool(int awareness)> set_process_awareness;  // awareness: 2 (per monitor)
   std::function<bool()> set_dpi_aware;
 };
@@ -33,7 +35,7 @@ DpiFunctions system_dpi_functions();
 // Tries the methods in order and reports the first that succeeded.
 DpiAwarenessMethod apply_dpi_awareness(const DpiFunctions& functions);
 
-// Once per process with the system's functions; later calls return the first answer. Any thread.
-DpiAwarenessMethod make_process_dpi_aware();
+// Once per process with the system's functions; later calls return the first answer.
+VELOMARCH_ANY_THREAD DpiAwarenessMethod make_process_dpi_aware();
 
 }  // namespace velomarch::windows

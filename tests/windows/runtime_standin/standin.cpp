@@ -67,17 +67,19 @@ std::wstring describe_options(IUnknown* unknown) {
   value = nullptr;
   options->get_TargetCompatibleBrowserVersion(&value);
   out += L" targetCompatibleBrowserVersion=" + text(value);
-  out += L" allowSingleSignOn=" + flag(options, &ICoreWebView2EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount);
+  out += L" allowSingleSignOn=" +
+         flag(options, &ICoreWebView2EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount);
   auto o2 = options.query<ICoreWebView2EnvironmentOptions2>();
-  out += L" exclusiveUserDataFolderAccess=" + flag(o2, &ICoreWebView2EnvironmentOptions2::get_ExclusiveUserDataFolderAccess);
+  out += L" exclusiveUserDataFolderAccess=" +
+         flag(o2, &ICoreWebView2EnvironmentOptions2::get_ExclusiveUserDataFolderAccess);
   auto o3 = options.query<ICoreWebView2EnvironmentOptions3>();
   out += L" customCrashReporting=" + flag(o3, &ICoreWebView2EnvironmentOptions3::get_IsCustomCrashReportingEnabled);
   auto o4 = options.query<ICoreWebView2EnvironmentOptions4>();
   UINT32 schemes = 0;
   ICoreWebView2CustomSchemeRegistration** registrations = nullptr;
-  out += L" customSchemes=" +
-         (o4 && SUCCEEDED(o4->GetCustomSchemeRegistrations(&schemes, &registrations)) ? std::to_wstring(schemes)
-                                                                                       : std::wstring(L"<absent>"));
+  out += L" customSchemes=" + (o4 && SUCCEEDED(o4->GetCustomSchemeRegistrations(&schemes, &registrations))
+                                   ? std::to_wstring(schemes)
+                                   : std::wstring(L"<absent>"));
   auto o5 = options.query<ICoreWebView2EnvironmentOptions5>();
   out += L" trackingPrevention=" + flag(o5, &ICoreWebView2EnvironmentOptions5::get_EnableTrackingPrevention);
   auto o6 = options.query<ICoreWebView2EnvironmentOptions6>();
@@ -98,7 +100,8 @@ class StandInEnvironment final : public fakes::Counted<fakes::NotImplementedEnvi
     record(L"Environment10.CreateCoreWebView2ControllerOptions");
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
+  HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
     record(L"Environment.CreateCoreWebView2Controller");
     return E_NOTIMPL;
   }
@@ -127,9 +130,10 @@ void CALLBACK answer_pending(HWND, UINT, UINT_PTR timer, DWORD) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
-    BOOL check_running_instance, int runtime_kind, LPCWSTR user_data_folder, IUnknown* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(BOOL check_running_instance, int runtime_kind, LPCWSTR user_data_folder,
+                                                IUnknown* options,
+                                                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   record(L"CreateWebViewEnvironmentWithOptionsInternal checkRunningInstance=" +
          std::wstring(check_running_instance ? L"1" : L"0") + L" runtimeKind=" + std::to_wstring(runtime_kind) +
          L" userDataFolder=" + (user_data_folder ? std::wstring(user_data_folder) : L"<null>") +

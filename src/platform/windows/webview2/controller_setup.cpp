@@ -21,7 +21,8 @@ std::optional<HresultError> apply_preferred_color_scheme(ICoreWebView2* webview,
   ComPtr<ICoreWebView2Profile> profile;
   if (auto failure = check_hr(webview13->get_Profile(profile.put()), "get_Profile")) return failure;
   if (!profile) return HresultError{E_POINTER, "get_Profile returned no profile"};
-  const auto scheme = theme == Theme::Dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT;
+  const auto scheme =
+      theme == Theme::Dark ? COREWEBVIEW2_PREFERRED_COLOR_SCHEME_DARK : COREWEBVIEW2_PREFERRED_COLOR_SCHEME_LIGHT;
   return check_hr(profile->put_PreferredColorScheme(scheme), "put_PreferredColorScheme");
 }
 

@@ -1,9 +1,11 @@
 #include "platform/windows/webview2/data_folder.hpp"
 
+// windows.h must come before the shell headers.
+// clang-format off
 #include <windows.h>
-
 #include <knownfolders.h>
 #include <shlobj.h>
+// clang-format on
 
 #include "platform/windows/wide_text.hpp"
 

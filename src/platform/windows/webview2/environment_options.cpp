@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/windows/wide_text.hpp"
 #include "platform/windows/webview2/browser_arguments.hpp"
 #include "platform/windows/webview2/com_object.hpp"
+#include "platform/windows/wide_text.hpp"
 
 namespace velomarch::webview2 {
 
@@ -26,10 +26,9 @@ HRESULT copy_out(BOOL value, BOOL* out) {
   return S_OK;
 }
 
-class EnvironmentOptions final
-    : public ComObject<ICoreWebView2EnvironmentOptions6, ICoreWebView2EnvironmentOptions,
-                       ICoreWebView2EnvironmentOptions2, ICoreWebView2EnvironmentOptions3,
-                       ICoreWebView2EnvironmentOptions4, ICoreWebView2EnvironmentOptions5> {
+class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions6, ICoreWebView2EnvironmentOptions,
+                                                  ICoreWebView2EnvironmentOptions2, ICoreWebView2EnvironmentOptions3,
+                                                  ICoreWebView2EnvironmentOptions4, ICoreWebView2EnvironmentOptions5> {
  public:
   explicit EnvironmentOptions(EnvironmentOptionValues values) : v_(std::move(values)) {}
 
@@ -74,8 +73,8 @@ class EnvironmentOptions final
     return S_OK;
   }
   // The shell's schemes are served at http://NAME.localhost, so none are registered.
-  HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(UINT32* count,
-                                                         ICoreWebView2CustomSchemeRegistration*** registrations) override {
+  HRESULT STDMETHODCALLTYPE
+  GetCustomSchemeRegistrations(UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
     if (!count || !registrations) return E_POINTER;
     *count = 0;
     *registrations = nullptr;

@@ -45,7 +45,8 @@ HRESULT create_environment_with(const RuntimeLocation& runtime, const std::wstri
   // rest of the process, since environments and webviews made by it may live that long.
   HMODULE library = LoadLibraryExW(runtime.library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!library) return HRESULT_FROM_WIN32(GetLastError());
-  auto create = reinterpret_cast<CreateInternalFn>(reinterpret_cast<void*>(GetProcAddress(library, kCreationEntryPoint)));
+  auto create =
+      reinterpret_cast<CreateInternalFn>(reinterpret_cast<void*>(GetProcAddress(library, kCreationEntryPoint)));
   if (!create) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 
   auto outer = ComPtr<EnvironmentCreatedHandler>::retain(handler);

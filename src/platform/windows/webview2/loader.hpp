@@ -6,25 +6,30 @@
 
 #include "platform/windows/webview2/runtime_search.hpp"
 #include "platform/windows/webview2/webview2.hpp"
+#include "shell/thread_affinity.hpp"
 
 namespace velomarch::webview2 {
 
 // The version of the runtime the default search finds (no browser folder given by the caller;
 // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER still applies). Nothing means "not found".
-std::optional<std::wstring> available_browser_version();
+VELOMARCH_ANY_THREAD std::optional<std::wstring> available_browser_version();
 
-// Asked once per process; the first answer holds until the process ends. Any thread.
-bool runtime_installed();
+// Asked once per process; the first answer holds until the process ends.
+VELOMARCH_ANY_THREAD bool runtime_installed();
 
 // Creates an environment for `user_data_folder` (empty: the runtime's default location) with
 // `options`. `handler` receives the environment, or the failure, on the calling thread's loop.
-// Returns a failure at once when no runtime is found or its library cannot be used.
-HRESULT create_environment(const std::wstring& user_data_folder, ICoreWebView2EnvironmentOptions* options,
-                           EnvironmentCreatedHandler* handler);
+// Returns a failure at once when no runtime is found or its library cannot be used. The thread
+// must be a single-threaded COM apartment that dispatches window messages.
+VELOMARCH_LOOP_THREAD HRESULT create_environment(const std::wstring& user_data_folder,
+                                                 ICoreWebView2EnvironmentOptions* options,
+                                                 EnvironmentCreatedHandler* handler);
 
 // The same with an explicit runtime, for tests and for callers that searched themselves.
-HRESULT create_environment_with(const RuntimeLocation& runtime, const std::wstring& user_data_folder,
-                                ICoreWebView2EnvironmentOptions* options, EnvironmentCreatedHandler* handler);
+VELOMARCH_LOOP_THREAD HRESULT create_environment_with(const RuntimeLocation& runtime,
+                                                      const std::wstring& user_data_folder,
+                                                      ICoreWebView2EnvironmentOptions* options,
+                                                      EnvironmentCreatedHandler* handler);
 
 inline constexpr char kCreationEntryPoint[] = "CreateWebViewEnvironmentWithOptionsInternal";
 

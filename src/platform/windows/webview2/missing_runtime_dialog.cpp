@@ -16,12 +16,15 @@ HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM 
 
 }  // namespace
 
-void open_with_shell(const wchar_t* target) { ShellExecuteW(nullptr, nullptr, target, nullptr, nullptr, SW_SHOWNORMAL); }
+void open_with_shell(const wchar_t* target) {
+  ShellExecuteW(nullptr, nullptr, target, nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 std::wstring missing_runtime_dialog_text() {
   const std::wstring page(kRuntimeDownloadPage);
   return L"Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from <A href=\"" + page +
-         L"\">" + page + L"</A>\n\nYou may have it installed on another user account, but it is not available for this one.";
+         L"\">" + page +
+         L"</A>\n\nYou may have it installed on another user account, but it is not available for this one.";
 }
 
 TASKDIALOGCONFIG missing_runtime_dialog_config(const std::wstring& text, const LinkOpener& opener) {

@@ -1,12 +1,15 @@
 #pragma once
 // The one dialog this program shows itself: no WebView2 runtime was found.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+// clang-format on
 
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "shell/thread_affinity.hpp"
 
 namespace velomarch::webview2 {
 
@@ -25,7 +28,7 @@ std::wstring missing_runtime_dialog_text();
 // Everything TaskDialogIndirect is given. `opener` must outlive the returned config.
 TASKDIALOGCONFIG missing_runtime_dialog_config(const std::wstring& text, const LinkOpener& opener);
 
-// Shows the dialog without a parent and returns once the user has dismissed it. Loop thread.
-void show_missing_runtime_dialog(const LinkOpener& opener = open_with_shell);
+// Shows the dialog without a parent and returns once the user has dismissed it.
+VELOMARCH_LOOP_THREAD void show_missing_runtime_dialog(const LinkOpener& opener = open_with_shell);
 
 }  // namespace velomarch::webview2

@@ -11,7 +11,7 @@ namespace velomarch::webview2 {
 namespace {
 
 constexpr std::array<std::wstring_view, 4> kChannelClientIds = {
-    kStableClientId,                             // stable
+    kStableClientId,                            // stable
     L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}",  // beta
     L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}",  // dev
     L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}",  // canary
@@ -32,7 +32,8 @@ std::wstring join(std::wstring_view folder, std::wstring_view tail) {
 bool usable_version(const std::optional<std::wstring>& pv) { return pv && !pv->empty() && *pv != L"0.0.0.0"; }
 
 std::optional<RuntimeLocation> find_fixed(const RuntimeSearchInputs& in, std::wstring_view folder_setting) {
-  const std::wstring folder = is_absolute(folder_setting) ? std::wstring(folder_setting) : join(in.exe_folder, folder_setting);
+  const std::wstring folder =
+      is_absolute(folder_setting) ? std::wstring(folder_setting) : join(in.exe_folder, folder_setting);
   RuntimeLocation location{RuntimeKind::FixedVersion, folder, {}, runtime_library_path(folder)};
   if (!in.file_exists(location.library)) return std::nullopt;
   auto version = in.file_version(location.library);
@@ -48,7 +49,8 @@ std::optional<RuntimeLocation> find_installed(const RuntimeSearchInputs& in, std
     const auto pv = in.registry->read_string(scope, clients, L"pv");
     if (!usable_version(pv)) continue;
     // The install folder normally sits beside the registration; older installs kept only one of them.
-    const RegistryRoot other = scope == RegistryRoot::CurrentUser ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
+    const RegistryRoot other =
+        scope == RegistryRoot::CurrentUser ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
     auto folder = in.registry->read_string(scope, state, L"EBWebView");
     if (!folder || folder->empty()) folder = in.registry->read_string(other, state, L"EBWebView");
     if (!folder || folder->empty()) continue;

@@ -50,9 +50,9 @@ struct ICoreWebView2Environment9 : ICoreWebView2Environment8 {
 struct ICoreWebView2Environment10 : ICoreWebView2Environment9 {
   static constexpr IID iid = {0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
   virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) = 0;
-  virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerWithOptions(
-      HWND parentWindow, ICoreWebView2ControllerOptions* options,
-      ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  CreateCoreWebView2ControllerWithOptions(HWND parentWindow, ICoreWebView2ControllerOptions* options,
+                                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
   VELOMARCH_WV2_SLOT(CreateCoreWebView2CompositionControllerWithOptions);
 };
 
@@ -91,10 +91,10 @@ struct ICoreWebView2EnvironmentOptions3 : ICoreWebView2EnvironmentOptions2 {
 
 struct ICoreWebView2EnvironmentOptions4 : ICoreWebView2EnvironmentOptions3 {
   static constexpr IID iid = {0xac52d13f, 0x0d38, 0x475a, {0x9d, 0xca, 0x87, 0x65, 0x80, 0xd6, 0x79, 0x3e}};
-  virtual HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
-      UINT32* count, ICoreWebView2CustomSchemeRegistration*** schemeRegistrations) = 0;
-  virtual HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(
-      UINT32 count, ICoreWebView2CustomSchemeRegistration** schemeRegistrations) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  GetCustomSchemeRegistrations(UINT32* count, ICoreWebView2CustomSchemeRegistration*** schemeRegistrations) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  SetCustomSchemeRegistrations(UINT32 count, ICoreWebView2CustomSchemeRegistration** schemeRegistrations) = 0;
 };
 
 struct ICoreWebView2EnvironmentOptions5 : ICoreWebView2EnvironmentOptions4 {
