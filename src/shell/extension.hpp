@@ -43,6 +43,9 @@ class Extension {
   // See CommandHandler: false leaves the invocation untouched.
   VELOMARCH_LOOP_THREAD virtual bool handle(Invocation&& invocation) = 0;
 
+  // The application is about to exit: the event loop has ended after its last window closed.
+  VELOMARCH_LOOP_THREAD virtual void on_exit(Application&) {}
+
  protected:
   virtual Status set_up(Application&, const json::value&) { return {}; }
 

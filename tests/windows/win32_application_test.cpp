@@ -49,6 +49,27 @@ TEST(Win32Application, TheOpenerRegisteredFirstStaysFirst) {
                                              "image", "menu", "__SHELL_CHANNEL__"}));
 }
 
+TEST(Win32Application, ExtensionsHearOfTheExitAfterTheLastWindowClosed) {
+  struct Watcher final : shell::CommandExtension {
+    explicit Watcher(std::vector<std::string>& log) : CommandExtension("opener"), log_(log) {}
+    void on_exit(shell::Application& app) override {
+      log_.push_back("exit with " + std::to_string(app.windows().all().size()) + " windows");
+    }
+    std::vector<std::string>& log_;
+  };
+  std::vector<std::string> log;
+  shell::ApplicationBuilder builder;
+  builder.register_extension(std::make_unique<Watcher>(log));
+  RunHooks hooks;
+  hooks.create_webview = no_webview();
+  hooks.on_ready = [&](shell::Application& app) {
+    log.push_back("ready");
+    static_cast<Win32Window&>(*app.windows().find("main")).request_close();
+  };
+  EXPECT_EQ(run_application(std::move(builder), context(), hooks), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"ready", "exit with 0 windows"}));
+}
+
 TEST(Win32Application, AWebviewThatCannotBeCreatedIsFatal) {
   RunHooks hooks;
   hooks.create_webview = [](shell::Application&, Win32Window&, const WindowRecord&)

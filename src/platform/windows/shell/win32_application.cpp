@@ -103,6 +103,7 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   } catch (const std::exception& e) {
     throw FatalError(std::string("error while running the application: ") + e.what());
   }
+  for (const auto& extension : app->extensions()) extension->on_exit(*app);
   return code;
 }
 
