@@ -14,7 +14,9 @@ std::string text(const RawBytes& bytes) { return std::string(bytes.begin(), byte
 
 // Settles the promise into a plain record the test can compare.
 std::string settled(const std::string& call) {
-  return "(" + call + ").then((value) => ({ resolved: value instanceof ArrayBuffer ? Array.from(new Uint8Array(value)) : value }), " +
+  return "(" + call +
+         ").then((value) => ({ resolved: value instanceof ArrayBuffer ? Array.from(new Uint8Array(value)) : value "
+         "}), " +
          "(failure) => ({ rejected: failure }))";
 }
 
@@ -22,7 +24,8 @@ TEST(CustomScheme, CarriesTheCallInItsRequest) {
   InjectionSettings settings;
   BridgePage page(settings);
   page.load();
-  EXPECT_EQ(page.eval(settled("__SHELL_INTERNALS__.invoke('plugin:window|title', { label: 'main' }, { headers: { 'X-Extra': 'yes', 'shell-callback': 'spoofed' } })")),
+  EXPECT_EQ(page.eval(settled("__SHELL_INTERNALS__.invoke('plugin:window|title', { label: 'main' }, { headers: { "
+                              "'X-Extra': 'yes', 'shell-callback': 'spoofed' } })")),
             json::parse(R"({"resolved":"plugin%3Awindow%7Ctitle"})"));
   const SeenCall* call = page.native().last("plugin%3Awindow%7Ctitle");
   ASSERT_NE(call, nullptr);
@@ -58,18 +61,20 @@ TEST_P(CustomSchemeReply, SettlesThePromiseWithTheValueRead) {
   page.load();
   const CallOutcome outcome = GetParam().outcome;
   page.native().answer = [outcome](const SeenCall&) { return outcome; };
-  EXPECT_EQ(page.eval(settled("__SHELL_INTERNALS__.invoke('greet', { name: 'x' })")), json::parse(GetParam().page_sees));
+  EXPECT_EQ(page.eval(settled("__SHELL_INTERNALS__.invoke('greet', { name: 'x' })")),
+            json::parse(GetParam().page_sees));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CustomSchemeReply,
-    ::testing::Values(
-        ReplyCase{"JsonValue", CallOutcome::ok_json(R"({"a":[1,"two",null]})"), R"({"resolved":{"a":[1,"two",null]}})"},
-        ReplyCase{"JsonString", CallOutcome::ok_json(R"("Hello, x!")"), R"({"resolved":"Hello, x!"})"},
-        ReplyCase{"Bytes", CallOutcome::ok_bytes({0, 1, 255}), R"({"resolved":[0,1,255]})"},
-        ReplyCase{"Failure", CallOutcome::fail("Command greet not allowed by ACL"),
-                  R"({"rejected":"Command greet not allowed by ACL"})"},
-        ReplyCase{"FailureObject", CallOutcome::fail_value(json::parse(R"({"code":7})")), R"({"rejected":{"code":7}})"}),
+    ::testing::Values(ReplyCase{"JsonValue", CallOutcome::ok_json(R"({"a":[1,"two",null]})"),
+                                R"({"resolved":{"a":[1,"two",null]}})"},
+                      ReplyCase{"JsonString", CallOutcome::ok_json(R"("Hello, x!")"), R"({"resolved":"Hello, x!"})"},
+                      ReplyCase{"Bytes", CallOutcome::ok_bytes({0, 1, 255}), R"({"resolved":[0,1,255]})"},
+                      ReplyCase{"Failure", CallOutcome::fail("Command greet not allowed by ACL"),
+                                R"({"rejected":"Command greet not allowed by ACL"})"},
+                      ReplyCase{"FailureObject", CallOutcome::fail_value(json::parse(R"({"code":7})")),
+                                R"({"rejected":{"code":7}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RawReplyCase {
@@ -113,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct PayloadCase {
   const char* name;
-  const char* payload;       // page expression
+  const char* payload;  // page expression
   const char* content_type;
-  std::string_view body;     // as the native side receives it
+  std::string_view body;  // as the native side receives it
 };
 
 constexpr char kBinary[] = {0, 'A', '\xFF'};
@@ -143,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "application/json", R"({"u":[1,2],"b":[3]})"},
         PayloadCase{"ToIpcMemberIsCalled", "{ c: { __SHELL_TO_IPC_KEY__() { return '__CHANNEL__:7'; } } }",
                     "application/json", R"({"c":"__CHANNEL__:7"})"},
-        PayloadCase{"ChannelWireText", "{ c: (() => { const c = new __SHELL__.core.Channel(); c.id = 42; return c; })() }",
+        PayloadCase{"ChannelWireText",
+                    "{ c: (() => { const c = new __SHELL__.core.Channel(); c.id = 42; return c; })() }",
                     "application/json", R"({"c":"__CHANNEL__:42"})"},
         PayloadCase{"UrlUsesItsHref", "{ url: new URL('HTTPS://Example.COM/a b') }", "application/json",
                     R"({"url":"https://example.com/a%20b"})"},
@@ -164,7 +170,8 @@ TEST(CustomScheme, PercentEncodesTheCommandKey) {
 TEST(CustomScheme, UnserialisablePayloadRejectsInThePage) {
   BridgePage page;
   page.load();
-  const json::value outcome = page.eval(settled("__SHELL_INTERNALS__.invoke('cyclic', (() => { const a = {}; a.a = a; return a; })())"));
+  const json::value outcome =
+      page.eval(settled("__SHELL_INTERNALS__.invoke('cyclic', (() => { const a = {}; a.a = a; return a; })())"));
   ASSERT_TRUE(outcome.as_object().contains("rejected"));
   EXPECT_NE(std::string(outcome.at("rejected").as_string()).find("circular"), std::string::npos);
   EXPECT_TRUE(page.native().calls.empty());
@@ -208,7 +215,8 @@ TEST_P(Fallback, SwitchesToTheMessageTransportForTheRestOfThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, Fallback,
-                         ::testing::Values(FallbackCase{"Blocked", true, false}, FallbackCase{"Unreadable", false, true}),
+                         ::testing::Values(FallbackCase{"Blocked", true, false},
+                                           FallbackCase{"Unreadable", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageTransport, CarriesTheCallMessageFieldsInOrder) {
@@ -233,8 +241,9 @@ TEST(WrongInvokeKey, LeavesThePromisePending) {
   page.load();
   // The fake native side expects a different key than the page was given.
   page.native().expect_key("0000000000000000000B");
-  page.eval("window.pending = __SHELL_INTERNALS__.invoke('greet', { name: 'x' }); window.state = 'pending';"
-            "window.pending.then(() => { window.state = 'resolved'; }, () => { window.state = 'rejected'; }); true");
+  page.eval(
+      "window.pending = __SHELL_INTERNALS__.invoke('greet', { name: 'x' }); window.state = 'pending';"
+      "window.pending.then(() => { window.state = 'resolved'; }, () => { window.state = 'rejected'; }); true");
   ASSERT_TRUE(wait_for([&] { return !page.native().calls.empty(); }));
   // A call with the right key made after it is answered; the dropped one still is not.
   page.native().expect_key(settings.invoke_key);
@@ -250,8 +259,9 @@ TEST(Queue, CallsBeforeTheCallFunctionGoOutInOrderOnceItExists) {
   page.eval("window.replies = ['a', 'b', 'c'].map((cmd) => __SHELL_INTERNALS__.invoke(cmd)); true");
   EXPECT_TRUE(page.native().calls.empty());
   // The call function appears later, as the brownfield one would.
-  page.eval("Object.defineProperty(__SHELL_INTERNALS__, 'ipc', { value: (m) => __SHELL_INTERNALS__.postMessage(m) }); "
-            "window.replies.push(__SHELL_INTERNALS__.invoke('d')); true");
+  page.eval(
+      "Object.defineProperty(__SHELL_INTERNALS__, 'ipc', { value: (m) => __SHELL_INTERNALS__.postMessage(m) }); "
+      "window.replies.push(__SHELL_INTERNALS__.invoke('d')); true");
   EXPECT_EQ(page.eval("Promise.all(window.replies)"), json::parse(R"(["a","b","c","d"])"));
   std::vector<std::string> order;
   for (const auto& call : page.native().calls) order.push_back(call.cmd);
@@ -269,14 +279,15 @@ TEST(Callbacks, RunningAnUnknownIdOnlyWarns) {
 TEST(Callbacks, OnceCallbacksRemoveThemselvesAndLaterRegistrationsReplaceEarlierOnes) {
   BridgePage page;
   page.load();
-  EXPECT_EQ(page.eval("(() => { const seen = []; const i = __SHELL_INTERNALS__;"
-                      "  const once = i.transformCallback((v) => seen.push(['once', v, i.callbacks.has(once)]), true);"
-                      "  const many = i.transformCallback((v) => seen.push(['many', v]));"
-                      "  const empty = i.transformCallback();"
-                      "  i.runCallback(once, 1); i.runCallback(many, 2); i.runCallback(many, 3); i.runCallback(empty, 4);"
-                      "  i.unregisterCallback(many); i.unregisterCallback(999);"
-                      "  return [seen, i.callbacks.has(once), i.callbacks.has(many)]; })()"),
-            json::parse(R"([[["once",1,false],["many",2],["many",3]],false,false])"));
+  EXPECT_EQ(
+      page.eval("(() => { const seen = []; const i = __SHELL_INTERNALS__;"
+                "  const once = i.transformCallback((v) => seen.push(['once', v, i.callbacks.has(once)]), true);"
+                "  const many = i.transformCallback((v) => seen.push(['many', v]));"
+                "  const empty = i.transformCallback();"
+                "  i.runCallback(once, 1); i.runCallback(many, 2); i.runCallback(many, 3); i.runCallback(empty, 4);"
+                "  i.unregisterCallback(many); i.unregisterCallback(999);"
+                "  return [seen, i.callbacks.has(once), i.callbacks.has(many)]; })()"),
+      json::parse(R"([[["once",1,false],["many",2],["many",3]],false,false])"));
 }
 
 TEST(Reload, LateRepliesToTheOldDocumentOnlyWarn) {

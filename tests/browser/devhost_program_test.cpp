@@ -24,14 +24,16 @@ TEST_P(DevhostCommandLineTest, IsUnderstoodOrRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, DevhostCommandLineTest,
     ::testing::Values(CommandLineCase{{}, ""}, CommandLineCase{{"--headless", "--dark", "--quit-after", "2.5"}, ""},
-                      CommandLineCase{{"--serve", "/"}, ""}, CommandLineCase{{"--serve", "/no/such/folder"}, "not a folder: /no/such/folder"},
+                      CommandLineCase{{"--serve", "/"}, ""},
+                      CommandLineCase{{"--serve", "/no/such/folder"}, "not a folder: /no/such/folder"},
                       CommandLineCase{{"--screenshot"}, "--screenshot needs a value"},
                       CommandLineCase{{"--quit-after", "soon"}, "--quit-after needs a number of seconds, not soon"},
                       CommandLineCase{{"--quit-after", "-1"}, "--quit-after needs a number of seconds, not -1"},
                       CommandLineCase{{"--verbose"}, "unknown option --verbose"}));
 
 TEST(DevhostCommandLine, KeepsTheValues) {
-  const auto parsed = parse_devhost_command_line({"--serve", "/", "--screenshot", "a.png", "--quit-after", "3", "--headless"});
+  const auto parsed =
+      parse_devhost_command_line({"--serve", "/", "--screenshot", "a.png", "--quit-after", "3", "--headless"});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.serve_dir, std::filesystem::path("/"));
   EXPECT_EQ(parsed.options.screenshot, std::filesystem::path("a.png"));
@@ -81,7 +83,8 @@ TEST_F(FolderServer, ServesFilesInsideTheFolderOnly) {
     EXPECT_EQ(response.status, c.status) << c.url;
     EXPECT_EQ(response.headers.at("Content-Type"), c.content_type) << c.url;
     if (c.body) EXPECT_EQ(std::string(response.body.begin(), response.body.end()), c.body) << c.url;
-    if (c.status != 200) EXPECT_EQ(std::string(response.body.begin(), response.body.end()).find("outside"), std::string::npos);
+    if (c.status != 200)
+      EXPECT_EQ(std::string(response.body.begin(), response.body.end()).find("outside"), std::string::npos);
   }
 }
 

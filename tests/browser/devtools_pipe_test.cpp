@@ -1,12 +1,13 @@
 // The DevTools pipe's framing and the base64 the protocol carries bodies in, without a browser.
+#include "platform/chromium/devtools_pipe.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <condition_variable>
+#include <mutex>
 
 #include "platform/chromium/base64.hpp"
-#include "platform/chromium/devtools_pipe.hpp"
 
 namespace velomarch::chromium {
 namespace {
@@ -48,7 +49,8 @@ TEST(DevToolsPipeFraming, SplitsOnNulWhereverTheReadsEnd) {
   using namespace std::string_literals;
   EXPECT_EQ(read_messages({"{\"a\":1}\0"s}), (std::vector<std::string>{"{\"a\":1}"}));
   EXPECT_EQ(read_messages({"{\"a\":1}\0{\"b\":2}\0"s}), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
-  EXPECT_EQ(read_messages({"{\"a\""s, ":1}\0{"s, "\"b\":2}"s, "\0"s}), (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
+  EXPECT_EQ(read_messages({"{\"a\""s, ":1}\0{"s, "\"b\":2}"s, "\0"s}),
+            (std::vector<std::string>{"{\"a\":1}", "{\"b\":2}"}));
   // An unfinished message at the end of the pipe is not handed on.
   EXPECT_EQ(read_messages({"{\"a\":1}\0{\"cut"s}), (std::vector<std::string>{"{\"a\":1}"}));
 }

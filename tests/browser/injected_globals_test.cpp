@@ -22,8 +22,9 @@ TEST_P(InjectedGlobal, IsDefinedAsTheBridgeDefinesIt) {
   const GlobalCase& c = GetParam();
   BridgePage page;
   page.load();
-  const json::value d = page.eval(std::string("(() => { const d = Object.getOwnPropertyDescriptor(") + c.holder +
-                                  ", '" + c.name + "'); return d && [!!d.writable, d.enumerable, d.configurable]; })()");
+  const json::value d =
+      page.eval(std::string("(() => { const d = Object.getOwnPropertyDescriptor(") + c.holder + ", '" + c.name +
+                "'); return d && [!!d.writable, d.enumerable, d.configurable]; })()");
   ASSERT_TRUE(d.is_array()) << c.holder << "." << c.name << " is missing";
   EXPECT_EQ(d, (json::array{c.writable, c.enumerable, c.configurable})) << c.holder << "." << c.name;
 }
@@ -70,8 +71,10 @@ TEST(InjectedValues, CarryWhatTheNativeSideRendered) {
   EXPECT_EQ(page.eval("Object.isFrozen(window.__SHELL_INTERNALS__.ipc)"), json::value(true));
   // The prototype freeze is off in this build: pages may extend Object.prototype.
   EXPECT_EQ(page.eval("Object.isFrozen(Object.prototype)"), json::value(false));
-  EXPECT_EQ(page.eval("[__SHELL_INTERNALS__.convertFileSrc('C:\\\\a b.png'), __SHELL_INTERNALS__.convertFileSrc('x', 'ipc')]"),
-            json::parse(R"(["http://asset.localhost/C%3A%5Ca%20b.png","http://ipc.localhost/x"])"));
+  EXPECT_EQ(
+      page.eval(
+          "[__SHELL_INTERNALS__.convertFileSrc('C:\\\\a b.png'), __SHELL_INTERNALS__.convertFileSrc('x', 'ipc')]"),
+      json::parse(R"(["http://asset.localhost/C%3A%5Ca%20b.png","http://ipc.localhost/x"])"));
   EXPECT_EQ(page.eval("navigator.userAgent"), json::value("VeloMarch-App"));
   ASSERT_FALSE(page.request_headers.empty());
   EXPECT_EQ(page.request_headers.front().at("User-Agent"), "VeloMarch-App");
@@ -86,7 +89,6 @@ TEST(InjectedValues, PrototypeFreezeRunsFirstWhenSwitchedOn) {
   EXPECT_EQ(page.eval("typeof window.__SHELL_INTERNALS__.invoke"), json::value("function"));
 }
 
-
 TEST(InvokeKey, IsNotReachableFromAnyGlobal) {
   InjectionSettings settings;
   BridgePage page(settings);
@@ -96,8 +98,7 @@ TEST(InvokeKey, IsNotReachableFromAnyGlobal) {
   ASSERT_NE(page.native().last("probe"), nullptr);
   EXPECT_EQ(page.native().last("probe")->invoke_key, settings.invoke_key);
   // ...but nothing the page can walk to holds it, in the page's scripts' sources included.
-  EXPECT_EQ(page.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(settings.invoke_key) + ")"),
-            json::array{});
+  EXPECT_EQ(page.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(settings.invoke_key) + ")"), json::array{});
   // The walk does find a string that is reachable, so an empty result means something.
   page.eval("window.someGlobal = { nested: new Map([['k', 'has " + settings.invoke_key.substr(0, 5) + " in it']]) }");
   EXPECT_EQ(page.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(settings.invoke_key.substr(0, 5)) + ")"),

@@ -39,27 +39,34 @@ INSTANTIATE_TEST_SUITE_P(
         WrapperCase{"__SHELL__.app.getBundleType()", ENC("app", "bundle_type"), "{}"},
         WrapperCase{"__SHELL__.app.supportsMultipleWindows()", ENC("app", "supports_multiple_windows"), "{}"},
         WrapperCase{"__SHELL__.window.getCurrentWindow().title()", ENC("window", "title"), R"({"label":"main"})"},
-        WrapperCase{"__SHELL__.window.getCurrentWindow().innerSize()", ENC("window", "inner_size"), R"({"label":"main"})"},
-        WrapperCase{"__SHELL__.window.getCurrentWindow().isMaximized()", ENC("window", "is_maximized"), R"({"label":"main"})"},
-        WrapperCase{"__SHELL__.window.getCurrentWindow().scaleFactor()", ENC("window", "scale_factor"), R"({"label":"main"})"},
+        WrapperCase{"__SHELL__.window.getCurrentWindow().innerSize()", ENC("window", "inner_size"),
+                    R"({"label":"main"})"},
+        WrapperCase{"__SHELL__.window.getCurrentWindow().isMaximized()", ENC("window", "is_maximized"),
+                    R"({"label":"main"})"},
+        WrapperCase{"__SHELL__.window.getCurrentWindow().scaleFactor()", ENC("window", "scale_factor"),
+                    R"({"label":"main"})"},
         WrapperCase{"__SHELL__.window.getCurrentWindow().theme()", ENC("window", "theme"), R"({"label":"main"})"},
-        WrapperCase{"__SHELL__.window.getCurrentWindow().setTitle('t')", ENC("window", "set_title"), R"({"label":"main","value":"t"})"},
-        WrapperCase{"__SHELL__.window.getCurrentWindow().setSize(new __SHELL__.dpi.LogicalSize(2, 3))", ENC("window", "set_size"),
-                    R"({"label":"main","value":{"Logical":{"width":2,"height":3}}})"},
+        WrapperCase{"__SHELL__.window.getCurrentWindow().setTitle('t')", ENC("window", "set_title"),
+                    R"({"label":"main","value":"t"})"},
+        WrapperCase{"__SHELL__.window.getCurrentWindow().setSize(new __SHELL__.dpi.LogicalSize(2, 3))",
+                    ENC("window", "set_size"), R"({"label":"main","value":{"Logical":{"width":2,"height":3}}})"},
         WrapperCase{"__SHELL__.window.getAllWindows()", ENC("window", "get_all_windows"), "{}"},
         WrapperCase{"__SHELL__.window.currentMonitor()", ENC("window", "current_monitor"), "{}"},
         WrapperCase{"__SHELL__.window.monitorFromPoint(5, 6)", ENC("window", "monitor_from_point"), R"({"x":5,"y":6})"},
         WrapperCase{"__SHELL__.window.cursorPosition()", ENC("window", "cursor_position"), "{}"},
         WrapperCase{"__SHELL__.webview.getAllWebviews()", ENC("webview", "get_all_webviews"), "{}"},
-        WrapperCase{"__SHELL__.webview.getCurrentWebview().size()", ENC("webview", "webview_size"), R"({"label":"main"})"},
-        WrapperCase{"__SHELL__.webview.getCurrentWebview().position()", ENC("webview", "webview_position"), R"({"label":"main"})"},
+        WrapperCase{"__SHELL__.webview.getCurrentWebview().size()", ENC("webview", "webview_size"),
+                    R"({"label":"main"})"},
+        WrapperCase{"__SHELL__.webview.getCurrentWebview().position()", ENC("webview", "webview_position"),
+                    R"({"label":"main"})"},
         WrapperCase{"__SHELL__.webviewWindow.getCurrentWebviewWindow().position()", ENC("webview", "webview_position"),
                     R"({"label":"main"})"},
         WrapperCase{"__SHELL__.path.appLogDir()", ENC("path", "resolve_directory"), R"({"directory":17})"},
         WrapperCase{"__SHELL__.path.resolveResource('../a.txt')", ENC("path", "resolve_directory"),
                     R"({"directory":11,"path":"../a.txt"})"},
         WrapperCase{"__SHELL__.path.join('a', 'b')", ENC("path", "join"), R"({"paths":["a","b"]})"},
-        WrapperCase{"__SHELL__.path.basename('a.txt', '.txt')", ENC("path", "basename"), R"({"path":"a.txt","ext":".txt"})"},
+        WrapperCase{"__SHELL__.path.basename('a.txt', '.txt')", ENC("path", "basename"),
+                    R"({"path":"a.txt","ext":".txt"})"},
         WrapperCase{"__SHELL__.path.isAbsolute('C:\\\\x')", ENC("path", "is_absolute"), R"({"path":"C:\\x"})"},
         WrapperCase{"__SHELL__.image.Image.new(new Uint8Array([1, 2, 3, 4]), 1, 1)", ENC("image", "new"),
                     R"({"rgba":[1,2,3,4],"width":1,"height":1})"},
@@ -68,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapperCase{"__SHELL__.menu.Menu.default()", ENC("menu", "create_default"), "{}"},
         WrapperCase{"new __SHELL__.menu.CheckMenuItem(3, 'c').setChecked(true)", ENC("menu", "set_checked"),
                     R"({"rid":3,"checked":true})"},
-        WrapperCase{"new __SHELL__.menu.Menu(1, 'm').append(new __SHELL__.menu.MenuItem(2, 'i'))", ENC("menu", "append"),
-                    R"({"rid":1,"kind":"Menu","items":[[2,"MenuItem"]]})"},
+        WrapperCase{"new __SHELL__.menu.Menu(1, 'm').append(new __SHELL__.menu.MenuItem(2, 'i'))",
+                    ENC("menu", "append"), R"({"rid":1,"kind":"Menu","items":[[2,"MenuItem"]]})"},
         WrapperCase{"new __SHELL__.menu.Submenu(5, 's').setText('x')", ENC("menu", "set_text"),
                     R"({"rid":5,"kind":"Submenu","text":"x"})"},
         WrapperCase{"__SHELL__.tray.TrayIcon.getById('t')", ENC("tray", "get_by_id"), R"({"id":"t"})"},
@@ -87,13 +94,15 @@ TEST(PageApi, ChannelsAndRepliesTakeThePageApisShapes) {
   page.native().answer = [](const SeenCall& call) -> std::optional<CallOutcome> {
     if (call.cmd == ENC("app", "register_listener")) return CallOutcome::ok_json("null");
     if (call.cmd == ENC("window", "inner_size")) return CallOutcome::ok_json(R"({"width":1536,"height":1152})");
-    if (call.cmd == ENC("webview", "get_all_webviews")) return CallOutcome::ok_json(R"([{"label":"main","windowLabel":"main"}])");
+    if (call.cmd == ENC("webview", "get_all_webviews"))
+      return CallOutcome::ok_json(R"([{"label":"main","windowLabel":"main"}])");
     return CallOutcome::ok_json("null");
   };
   page.load();
   // A channel travels as its wire text, and its messages reach the listener.
-  page.eval("window.got = []; __SHELL__.core.addPluginListener('app', 'back-button', (m) => got.push(m))"
-            ".then((l) => { window.listener = l; return true; })");
+  page.eval(
+      "window.got = []; __SHELL__.core.addPluginListener('app', 'back-button', (m) => got.push(m))"
+      ".then((l) => { window.listener = l; return true; })");
   const SeenCall* registration = page.native().last(ENC("app", "register_listener"));
   ASSERT_NE(registration, nullptr);
   const std::string handler(registration->payload.at("handler").as_string());
@@ -104,7 +113,8 @@ TEST(PageApi, ChannelsAndRepliesTakeThePageApisShapes) {
   EXPECT_EQ(page.native().last(ENC("app", "remove_listener"))->payload,
             (json::object{{"event", "back-button"}, {"channelId", std::stoul(handler.substr(12))}}));
 
-  EXPECT_EQ(page.eval("__SHELL__.window.getCurrentWindow().innerSize().then((s) => [s.type, s.width, s.height, s.toLogical(1.5).width])"),
+  EXPECT_EQ(page.eval("__SHELL__.window.getCurrentWindow().innerSize().then((s) => [s.type, s.width, s.height, "
+                      "s.toLogical(1.5).width])"),
             json::parse(R"(["Physical",1536,1152,1024])"));
   EXPECT_EQ(page.eval("__SHELL__.webview.getAllWebviews().then((all) => all.map((w) => [w.label, w.window.label]))"),
             json::parse(R"([["main","main"]])"));

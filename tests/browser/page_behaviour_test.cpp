@@ -22,7 +22,8 @@ TEST_P(ChannelDelivery, HandsMessagesOnInIndexOrder) {
   page.load();
   EXPECT_EQ(page.eval(std::string("(() => { const seen = [];"
                                   "  const channel = new __SHELL__.core.Channel((m) => seen.push(m));"
-                                  "  for (const e of ") + c.deliveries +
+                                  "  for (const e of ") +
+                      c.deliveries +
                       ") __SHELL_INTERNALS__.runCallback(channel.id, e);"
                       "  return [seen, __SHELL_INTERNALS__.callbacks.has(channel.id)]; })()"),
             (json::array{json::parse(c.received), !c.closed}));
@@ -45,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EventDispatch, RunsListenersInTheOrderOfTheIdsAndSkipsUnknownOnes) {
   BridgePage page;
   page.load();
-  page.eval("window.seen = []; window.h1 = __SHELL_INTERNALS__.transformCallback((e) => seen.push(['one', e.id, e.payload]));"
-            "window.h2 = __SHELL_INTERNALS__.transformCallback((e) => seen.push(['two', e.id, e.payload])); true");
+  page.eval(
+      "window.seen = []; window.h1 = __SHELL_INTERNALS__.transformCallback((e) => seen.push(['one', e.id, e.payload]));"
+      "window.h2 = __SHELL_INTERNALS__.transformCallback((e) => seen.push(['two', e.id, e.payload])); true");
   const auto h1 = page.eval("h1").to_number<std::uint32_t>();
   const auto h2 = page.eval("h2").to_number<std::uint32_t>();
   page.eval(listen_registry_script("app:ping", 1, json::parse(R"({"kind":"Any"})"), h1));
@@ -59,8 +61,9 @@ TEST(EventDispatch, RunsListenersInTheOrderOfTheIdsAndSkipsUnknownOnes) {
   EXPECT_EQ(page.eval("__internal_unstable_listeners_object_id__['app:ping'][2].target"),
             json::parse(R"({"kind":"Window","label":"main"})"));
   // Un-listening on the page side drops the handler; the entry stays and dispatch then warns.
-  page.eval("__SHELL_EVENT_PLUGIN_INTERNALS__.unregisterListener('app:ping', 2); "
-            "__SHELL_EVENT_PLUGIN_INTERNALS__.unregisterListener('no-such-event', 1); true");
+  page.eval(
+      "__SHELL_EVENT_PLUGIN_INTERNALS__.unregisterListener('app:ping', 2); "
+      "__SHELL_EVENT_PLUGIN_INTERNALS__.unregisterListener('no-such-event', 1); true");
   page.eval("seen.length = 0; true");
   page.eval(dispatch);
   EXPECT_EQ(page.eval("seen"), json::parse(R"([["one",1,{"n":1}]])"));
@@ -124,10 +127,10 @@ TEST_P(DragRegion, DecidesFromTheNearestElementThatSaysAnything) {
   BridgePage page({}, kDragPage);
   page.load();
   // dispatchEvent answers false exactly when the script took the press (and prevented its default).
-  const json::value untouched = page.eval(
-      std::string("document.getElementById('") + c.target + "').dispatchEvent(new MouseEvent('mousedown', " +
-      "{ bubbles: true, composed: true, cancelable: true, button: " + std::to_string(c.button) +
-      ", detail: " + std::to_string(c.detail) + " }))");
+  const json::value untouched =
+      page.eval(std::string("document.getElementById('") + c.target + "').dispatchEvent(new MouseEvent('mousedown', " +
+                "{ bubbles: true, composed: true, cancelable: true, button: " + std::to_string(c.button) +
+                ", detail: " + std::to_string(c.detail) + " }))");
   EXPECT_EQ(untouched, json::value(*c.command == '\0'));
   if (*c.command != '\0') {
     ASSERT_TRUE(wait_for([&] { return !page.native().calls.empty(); }));
@@ -138,24 +141,25 @@ TEST_P(DragRegion, DecidesFromTheNearestElementThatSaysAnything) {
 constexpr const char* kDrag = "plugin%3Awindow%7Cstart_dragging";
 constexpr const char* kToggle = "plugin%3Awindow%7Cinternal_toggle_maximize";
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, DragRegion,
-    ::testing::Values(DragCase{"deep", 1, 0, kDrag}, DragCase{"deep-span", 1, 0, kDrag},
-                      DragCase{"deep-span", 2, 0, kToggle}, DragCase{"deep-span", 3, 0, ""},
-                      DragCase{"deep-span", 1, 2, ""}, DragCase{"deep-button", 1, 0, ""},
-                      DragCase{"flat", 1, 0, kDrag}, DragCase{"flat-span", 1, 0, ""}, DragCase{"empty", 2, 0, kToggle},
-                      DragCase{"off-span", 1, 0, ""}, DragCase{"other-span", 1, 0, kDrag}, DragCase{"link", 1, 0, ""},
-                      DragCase{"tab-span", 1, 0, ""}, DragCase{"tabbable", 1, 0, ""}, DragCase{"untabbable", 1, 0, kDrag},
-                      DragCase{"editable", 1, 0, ""}, DragCase{"not-editable", 1, 0, kDrag},
-                      DragCase{"rect", 1, 0, kDrag}, DragCase{"marked-button", 1, 0, kDrag}, DragCase{"plain", 1, 0, ""}),
-    [](const auto& info) {
-      std::string name = std::string(info.param.target) + "_" + std::to_string(info.param.detail) + "_" +
-                         std::to_string(info.param.button);
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Presses, DragRegion,
+                         ::testing::Values(DragCase{"deep", 1, 0, kDrag}, DragCase{"deep-span", 1, 0, kDrag},
+                                           DragCase{"deep-span", 2, 0, kToggle}, DragCase{"deep-span", 3, 0, ""},
+                                           DragCase{"deep-span", 1, 2, ""}, DragCase{"deep-button", 1, 0, ""},
+                                           DragCase{"flat", 1, 0, kDrag}, DragCase{"flat-span", 1, 0, ""},
+                                           DragCase{"empty", 2, 0, kToggle}, DragCase{"off-span", 1, 0, ""},
+                                           DragCase{"other-span", 1, 0, kDrag}, DragCase{"link", 1, 0, ""},
+                                           DragCase{"tab-span", 1, 0, ""}, DragCase{"tabbable", 1, 0, ""},
+                                           DragCase{"untabbable", 1, 0, kDrag}, DragCase{"editable", 1, 0, ""},
+                                           DragCase{"not-editable", 1, 0, kDrag}, DragCase{"rect", 1, 0, kDrag},
+                                           DragCase{"marked-button", 1, 0, kDrag}, DragCase{"plain", 1, 0, ""}),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.target) + "_" + std::to_string(info.param.detail) +
+                                              "_" + std::to_string(info.param.button);
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 constexpr const char* kLinkPage = R"HTML(
 <a id="blank" href="https://Example.COM/x" target="_blank">b</a>
@@ -179,7 +183,9 @@ TEST_P(LinkClick, LeavesTheAppOnlyForBlankTargetsOrModifiers) {
   BridgePage page({}, kLinkPage);
   page.load();
   // Clicks that stay would navigate the test page away; a later listener stops that.
-  page.eval("window.addEventListener('click', (e) => { window.lastPrevented = e.defaultPrevented; e.preventDefault(); }); true");
+  page.eval(
+      "window.addEventListener('click', (e) => { window.lastPrevented = e.defaultPrevented; e.preventDefault(); }); "
+      "true");
   page.eval(std::string("document.getElementById('") + c.target + "').dispatchEvent(new MouseEvent('click', " +
             "{ bubbles: true, composed: true, cancelable: true, button: 0" + c.modifiers + " })); true");
   EXPECT_EQ(page.eval("window.lastPrevented"), json::value(*c.url != '\0'));
@@ -190,21 +196,21 @@ TEST_P(LinkClick, LeavesTheAppOnlyForBlankTargetsOrModifiers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, LinkClick,
-    ::testing::Values(LinkCase{"blank", "", "https://example.com/x"}, LinkCase{"same", "", ""},
-                      LinkCase{"same", ", ctrlKey: true", "https://example.com/y"},
-                      LinkCase{"same", ", shiftKey: true", "https://example.com/y"},
-                      LinkCase{"blank", ", altKey: true", ""}, LinkCase{"blank", ", metaKey: true", ""},
-                      LinkCase{"mail", "", "mailto:a@example.com"}, LinkCase{"ftp", "", ""}, LinkCase{"nohref", "", ""},
-                      LinkCase{"inner-span", "", "tel:123"}),
-    [](const auto& info) {
-      std::string name = std::string(info.param.target) + "_" + std::to_string(info.index);
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Clicks, LinkClick,
+                         ::testing::Values(LinkCase{"blank", "", "https://example.com/x"}, LinkCase{"same", "", ""},
+                                           LinkCase{"same", ", ctrlKey: true", "https://example.com/y"},
+                                           LinkCase{"same", ", shiftKey: true", "https://example.com/y"},
+                                           LinkCase{"blank", ", altKey: true", ""},
+                                           LinkCase{"blank", ", metaKey: true", ""},
+                                           LinkCase{"mail", "", "mailto:a@example.com"}, LinkCase{"ftp", "", ""},
+                                           LinkCase{"nohref", "", ""}, LinkCase{"inner-span", "", "tel:123"}),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.target) + "_" + std::to_string(info.index);
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace velomarch::browser_test

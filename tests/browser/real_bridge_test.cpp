@@ -51,7 +51,8 @@ const GreetCase kGreetCases[] = {
      "{\"rejected\":" + invalid_args("invalid type: null, expected a borrowed string") + "}"},
     {"NumberName", "__SHELL__.core.invoke('greet', { name: 5 })",
      "{\"rejected\":" + invalid_args("invalid type: integer `5`, expected a borrowed string") + "}"},
-    {"CommandNameIsExact", "__SHELL__.core.invoke('Greet', { name: 'Ada' })", R"({"rejected":"Command Greet not found"})"},
+    {"CommandNameIsExact", "__SHELL__.core.invoke('Greet', { name: 'Ada' })",
+     R"({"rejected":"Command Greet not found"})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, Greet, ::testing::Combine(::testing::ValuesIn(kGreetCases), ::testing::Bool()),
@@ -63,10 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Calls, Greet, ::testing::Combine(::testing::ValuesIn(kG
 TEST(GreetBytes, AreRefusedAsABytesPayload) {
   AppPage app;
   app.load();
-  EXPECT_EQ(app.eval(settled("__SHELL__.core.invoke('greet', new Uint8Array([1, 2]))")),
-            json::parse("{\"rejected\":" +
-                        invalid_args("command greet expected a value for key name but the IPC call used a bytes payload") +
-                        "}"));
+  EXPECT_EQ(
+      app.eval(settled("__SHELL__.core.invoke('greet', new Uint8Array([1, 2]))")),
+      json::parse("{\"rejected\":" +
+                  invalid_args("command greet expected a value for key name but the IPC call used a bytes payload") +
+                  "}"));
 }
 
 struct RefusalCase {
@@ -88,32 +90,40 @@ TEST_P(Refusal, CarriesTheExactText) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Refusal,
     ::testing::Values(
-        RefusalCase{"UngrantedKey", "https://app.velomarch.com/", "__SHELL__.core.invoke('plugin:window|set_title', { value: 'x' })",
+        RefusalCase{"UngrantedKey", "https://app.velomarch.com/",
+                    "__SHELL__.core.invoke('plugin:window|set_title', { value: 'x' })",
                     R"({"rejected":"Command plugin:window|set_title not allowed by ACL"})"},
-        RefusalCase{"UnknownExtension", "https://app.velomarch.com/deep/path?q=1", "__SHELL__.core.invoke('plugin:nothing|here')",
+        RefusalCase{"UnknownExtension", "https://app.velomarch.com/deep/path?q=1",
+                    "__SHELL__.core.invoke('plugin:nothing|here')",
                     R"({"rejected":"Command plugin:nothing|here not allowed by ACL"})"},
-        RefusalCase{"GrantedButNoSuchExtension", "https://app.velomarch.com/", "__SHELL__.core.invoke('plugin:tray|new')",
-                    R"({"rejected":"Command new not found"})"},
+        RefusalCase{"GrantedButNoSuchExtension", "https://app.velomarch.com/",
+                    "__SHELL__.core.invoke('plugin:tray|new')", R"({"rejected":"Command new not found"})"},
         RefusalCase{"OpenPath", "https://app.velomarch.com/", "__SHELL__.opener.openPath('C:\\\\x')",
                     R"({"rejected":"Command plugin:opener|open_path not allowed by ACL"})"},
-        RefusalCase{"GreetFromRemotePage", "https://elsewhere.example/", "__SHELL__.core.invoke('greet', { name: 'Ada' })",
+        RefusalCase{"GreetFromRemotePage", "https://elsewhere.example/",
+                    "__SHELL__.core.invoke('greet', { name: 'Ada' })",
                     R"({"rejected":"Command greet not allowed by ACL"})"},
-        RefusalCase{"GrantedKeyFromRemotePage", "https://elsewhere.example/", "__SHELL__.core.invoke('plugin:event|emit', { event: 'x' })",
+        RefusalCase{"GrantedKeyFromRemotePage", "https://elsewhere.example/",
+                    "__SHELL__.core.invoke('plugin:event|emit', { event: 'x' })",
                     R"({"rejected":"Command plugin:event|emit not allowed by ACL"})"},
         RefusalCase{"ChannelFetchWithoutId", "https://elsewhere.example/",
-                    "__SHELL__.core.invoke('plugin:__SHELL_CHANNEL__|fetch', null)", R"({"rejected":"missing channel id header"})"},
+                    "__SHELL__.core.invoke('plugin:__SHELL_CHANNEL__|fetch', null)",
+                    R"({"rejected":"missing channel id header"})"},
         RefusalCase{"ChannelFetchOfNothing", "https://app.velomarch.com/",
-                    "__SHELL__.core.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': '4000000000' } })",
+                    "__SHELL__.core.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': "
+                    "'4000000000' } })",
                     R"({"rejected":"data not found"})"},
-        RefusalCase{"EventNameRule", "https://app.velomarch.com/", "__SHELL__.event.emit('a b')",
-                    R"({"rejected":"invalid args `event` for command `emit`: Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."})"}),
+        RefusalCase{
+            "EventNameRule", "https://app.velomarch.com/", "__SHELL__.event.emit('a b')",
+            R"({"rejected":"invalid args `event` for command `emit`: Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A request made by hand with the key the page was given: only the native side knows it here.
 std::string raw_call(const std::string& key, const std::string& path, const std::string& body) {
-  return "fetch('http://ipc.localhost/" + path + "', { method: 'POST', headers: { 'Content-Type': 'application/json', " +
-         "'Shell-Callback': '1', 'Shell-Error': '2', 'Shell-Invoke-Key': " + json_quote(key) + " }, body: " +
-         json_quote(body) + " }).then(async (r) => [r.headers.get('Shell-Response'), await r.text()])";
+  return "fetch('http://ipc.localhost/" + path +
+         "', { method: 'POST', headers: { 'Content-Type': 'application/json', " +
+         "'Shell-Callback': '1', 'Shell-Error': '2', 'Shell-Invoke-Key': " + json_quote(key) +
+         " }, body: " + json_quote(body) + " }).then(async (r) => [r.headers.get('Shell-Response'), await r.text()])";
 }
 
 TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
@@ -123,10 +133,13 @@ TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
   EXPECT_EQ(app.eval("[window.innerWidth, window.innerHeight]"), (json::array{1024, 768}));
   EXPECT_EQ(app.eval("['isShell', 'ipc', '__SHELL_INTERNALS__', '__SHELL_EVENT_PLUGIN_INTERNALS__',"
                      " '__internal_unstable_listeners_function_id__'].map((name) => {"
-                     "  const d = Object.getOwnPropertyDescriptor(window, name); return !d.writable && !d.enumerable && !d.configurable; })"),
+                     "  const d = Object.getOwnPropertyDescriptor(window, name); return !d.writable && !d.enumerable "
+                     "&& !d.configurable; })"),
             (json::array{true, true, true, true, true}));
-  EXPECT_EQ(app.eval("[Object.keys(__SHELL__).sort(), Object.getOwnPropertyDescriptor(window, '__SHELL__').enumerable]"),
-            json::parse(R"([["app","core","dpi","event","image","menu","mocks","path","tray","webview","webviewWindow","window"],true])"));
+  EXPECT_EQ(
+      app.eval("[Object.keys(__SHELL__).sort(), Object.getOwnPropertyDescriptor(window, '__SHELL__').enumerable]"),
+      json::parse(
+          R"([["app","core","dpi","event","image","menu","mocks","path","tray","webview","webviewWindow","window"],true])"));
   EXPECT_EQ(app.eval("typeof __SHELL__.opener.openUrl"), json::value("function"));
   EXPECT_EQ(app.eval("__SHELL__.core.invoke('greet', { name: 'x' })"), json::parse(greeting_for("x")));
   EXPECT_EQ(app.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(app.invoke_key()) + ")"), json::array{});
@@ -145,7 +158,8 @@ TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
   EXPECT_EQ(app.eval("typeof __internal_unstable_listeners_object_id__"), json::value("object"));
   app.reload();
   EXPECT_EQ(app.eval("typeof window.leftOver"), json::value("undefined"));
-  EXPECT_EQ(app.eval("[typeof __internal_unstable_listeners_object_id__, __SHELL_INTERNALS__.callbacks.size, typeof __SHELL__.opener]"),
+  EXPECT_EQ(app.eval("[typeof __internal_unstable_listeners_object_id__, __SHELL_INTERNALS__.callbacks.size, typeof "
+                     "__SHELL__.opener]"),
             json::parse(R"(["undefined",0,"object"])"));
 }
 
@@ -178,17 +192,23 @@ TEST(CustomScheme, RefusesOtherMethodsAndChecksTheRequest) {
 std::string message_call(const std::string& key, const std::string& cmd, const std::string& payload_js) {
   return "new Promise((resolve, reject) => { const i = __SHELL_INTERNALS__;"
          "  const callback = i.transformCallback(resolve, true); const error = i.transformCallback(reject, true);"
-         "  window.ipc.postMessage(JSON.stringify({ cmd: " + json_quote(cmd) + ", callback, error, options: {}, payload: " +
-         payload_js + ", __SHELL_INVOKE_KEY__: " + json_quote(key) + " })); })";
+         "  window.ipc.postMessage(JSON.stringify({ cmd: " +
+         json_quote(cmd) + ", callback, error, options: {}, payload: " + payload_js +
+         ", __SHELL_INVOKE_KEY__: " + json_quote(key) + " })); })";
 }
 
 TEST(WrongInvokeKey, GetsNoReplyOnEitherTransport) {
   AppPage app;
   app.load();
   const std::string wrong = std::string(app.invoke_key()).replace(0, 1, app.invoke_key()[0] == 'a' ? "b" : "a");
-  app.eval("window.states = ['pending', 'pending'];"
-           "(" + message_call(wrong, "greet", "{ name: 'x' }") + ").then(() => states[0] = 'resolved', () => states[0] = 'rejected');"
-           "(" + raw_call(wrong, "greet", R"({"name":"x"})") + ").then(() => states[1] = 'answered', () => states[1] = 'failed'); true");
+  app.eval(
+      "window.states = ['pending', 'pending'];"
+      "(" +
+      message_call(wrong, "greet", "{ name: 'x' }") +
+      ").then(() => states[0] = 'resolved', () => states[0] = 'rejected');"
+      "(" +
+      raw_call(wrong, "greet", R"({"name":"x"})") +
+      ").then(() => states[1] = 'answered', () => states[1] = 'failed'); true");
   // Calls with the right key, made after them on both transports, are answered...
   EXPECT_EQ(app.eval(message_call(app.invoke_key(), "greet", "{ name: 'x' }")), json::parse(greeting_for("x")));
   EXPECT_EQ(app.eval(raw_call(app.invoke_key(), "greet", R"({"name":"x"})")).at(0), json::value("ok"));
@@ -210,11 +230,12 @@ TEST_P(CallbackChannel, CarriesLargeRepliesIntact) {
   const LargeReplyCase& c = GetParam();
   AppPage app;
   app.load();
-  const std::string payload = "{ size: " + std::to_string(c.size) + ", kind: '" + (c.array ? "array" : "object") + "' }";
-  const json::value received = app.eval(
-      "(" + message_call(app.invoke_key(), c.command, payload) +
-      ").then((v) => typeof v === 'object' && !(v instanceof ArrayBuffer) && !Array.isArray(v) || Array.isArray(v) && typeof v[0] === 'string'"
-      " ? JSON.stringify(v) : Array.from(new Uint8Array(v)))");
+  const std::string payload =
+      "{ size: " + std::to_string(c.size) + ", kind: '" + (c.array ? "array" : "object") + "' }";
+  const json::value received = app.eval("(" + message_call(app.invoke_key(), c.command, payload) +
+                                        ").then((v) => typeof v === 'object' && !(v instanceof ArrayBuffer) && "
+                                        "!Array.isArray(v) || Array.isArray(v) && typeof v[0] === 'string'"
+                                        " ? JSON.stringify(v) : Array.from(new Uint8Array(v)))");
   if (std::string_view(c.command) == "test_json") {
     EXPECT_EQ(received, json::value(test_json_text(c.size, c.array)));
   } else {
@@ -224,26 +245,28 @@ TEST_P(CallbackChannel, CarriesLargeRepliesIntact) {
   EXPECT_EQ(app.requests_to("http://ipc.localhost/plugin%3A__SHELL_CHANNEL__%7Cfetch") > 0, c.through_fetch);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, CallbackChannel,
-    ::testing::Values(LargeReplyCase{"JsonJustInline", "test_json", 8191, false, false},
-                      LargeReplyCase{"JsonJustFetched", "test_json", 8192, false, true},
-                      LargeReplyCase{"ArrayFetched", "test_json", 50000, true, true},
-                      LargeReplyCase{"BytesJustInline", "test_bytes", 1023, false, false},
-                      LargeReplyCase{"BytesJustFetched", "test_bytes", 1024, false, true},
-                      LargeReplyCase{"TenMegabytesOfJson", "test_json", 10 * 1024 * 1024, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, CallbackChannel,
+                         ::testing::Values(LargeReplyCase{"JsonJustInline", "test_json", 8191, false, false},
+                                           LargeReplyCase{"JsonJustFetched", "test_json", 8192, false, true},
+                                           LargeReplyCase{"ArrayFetched", "test_json", 50000, true, true},
+                                           LargeReplyCase{"BytesJustInline", "test_bytes", 1023, false, false},
+                                           LargeReplyCase{"BytesJustFetched", "test_bytes", 1024, false, true},
+                                           LargeReplyCase{"TenMegabytesOfJson", "test_json", 10 * 1024 * 1024, false,
+                                                          true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageTransport, LargeJsonRepliesArriveIntactAfterTheFallback) {
   AppPage app({.block_custom_scheme = true});
   app.load();
   for (const std::size_t size : {10240u, 10241u, 200000u}) {
-    EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_json', { size: " + std::to_string(size) + " }).then(JSON.stringify)"),
-              json::value(test_json_text(size, false)))
+    EXPECT_EQ(
+        app.eval("__SHELL__.core.invoke('test_json', { size: " + std::to_string(size) + " }).then(JSON.stringify)"),
+        json::value(test_json_text(size, false)))
         << size;
   }
   const RawBytes bytes = test_bytes(5000);
-  EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_bytes', { size: 5000 })"), json::value(json::array(bytes.begin(), bytes.end())));
+  EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_bytes', { size: 5000 })"),
+            json::value(json::array(bytes.begin(), bytes.end())));
   EXPECT_TRUE(app.console_has("warning", "custom protocol failed"));
   // Blocked, the page never asked for channel data: the replies came in their scripts.
   EXPECT_EQ(app.requests_to("http://ipc.localhost/plugin%3A__SHELL_CHANNEL__%7Cfetch"), 0u);
@@ -253,9 +276,11 @@ TEST(CustomScheme, MovesTenMegabytesBothWays) {
   AppPage app;
   app.load();
   const std::size_t size = 10 * 1024 * 1024;
-  EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_json', { size: " + std::to_string(size) + " }).then((v) => new TextEncoder().encode(JSON.stringify(v)).length)"),
+  EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_json', { size: " + std::to_string(size) +
+                     " }).then((v) => new TextEncoder().encode(JSON.stringify(v)).length)"),
             json::value(size));
-  EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_bytes', { size: " + std::to_string(size) + " }).then((v) => "
+  EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_bytes', { size: " + std::to_string(size) +
+                     " }).then((v) => "
                      "{ const b = new Uint8Array(v); return [b.length, b[0], b[255], b[256], b[b.length - 1]]; })"),
             (json::array{size, 0, 255, 0, (size - 1) % 256}));
 }
@@ -263,7 +288,8 @@ TEST(CustomScheme, MovesTenMegabytesBothWays) {
 TEST(Events, ListenEmitAndUnlistenThroughTheEventExtension) {
   AppPage app;
   app.load();
-  app.eval("window.seen = []; window.stop = __SHELL__.event.listen('app:ping', (e) => seen.push(e.payload)); window.stop");
+  app.eval(
+      "window.seen = []; window.stop = __SHELL__.event.listen('app:ping', (e) => seen.push(e.payload)); window.stop");
   app.eval("__SHELL__.event.emit('app:ping', { n: 1 })");
   ASSERT_TRUE(wait_for([&] { return app.eval("seen.length") == json::value(1); }));
   EXPECT_EQ(app.eval("seen"), json::parse(R"([{"n":1}])"));
@@ -280,12 +306,17 @@ TEST(DragRegion, DoublePressTogglesMaximiseThroughTheBridge) {
   AppPage app;
   app.load();
   // start_dragging is refused by the permission set; the script leaves that unhandled.
-  app.eval("document.body.setAttribute('data-shell-drag-region', 'deep');"
-           "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 1 }))");
+  app.eval(
+      "document.body.setAttribute('data-shell-drag-region', 'deep');"
+      "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 1 "
+      "}))");
   ASSERT_TRUE(wait_for([&] { return app.console_has("exception", "not allowed by ACL"); }));
   EXPECT_TRUE(app.console_has("exception", "plugin:window|start_dragging"));
-  app.eval("document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 2 }))");
-  ASSERT_TRUE(wait_for([&] { return app.requests_to("http://ipc.localhost/plugin%3Awindow%7Cinternal_toggle_maximize") > 0; }));
+  app.eval(
+      "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 2 "
+      "}))");
+  ASSERT_TRUE(
+      wait_for([&] { return app.requests_to("http://ipc.localhost/plugin%3Awindow%7Cinternal_toggle_maximize") > 0; }));
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ std::shared_ptr<ChromiumPage> ChromiumBrowser::open_page(const PageSettings& set
   } else {
     json::object params{{"url", "about:blank"}};
     if (!headless_) params["newWindow"] = true;
-    target_id = text_of(must(client_->call("Target.createTarget", std::move(params)), "cannot open a page").result,
-                        "targetId");
+    target_id =
+        text_of(must(client_->call("Target.createTarget", std::move(params)), "cannot open a page").result, "targetId");
   }
   const std::string session_id = attach(target_id);
   auto page = std::make_shared<ChromiumPage>(client_, loop_, target_id, session_id);

@@ -58,8 +58,8 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless) {
   steps.push_back(c.call("Page.enable", {}, s));
   steps.push_back(c.call("Runtime.enable", {}, s));
   steps.push_back(c.call("Runtime.addBinding", {{"name", kMessageBinding}}, s));
-  steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
-                         {{"source", std::string(embedded::webview_stand_in_script)}}, s));
+  steps.push_back(
+      c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::webview_stand_in_script)}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
                          {{"source", top_level_only(std::string(embedded::webview_ipc_script))}}, s));
   steps.push_back(c.call("Emulation.setUserAgentOverride", {{"userAgent", settings.user_agent}}, s));
@@ -68,10 +68,9 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless) {
                          {{"features", json::array{json::object{{"name", "prefers-color-scheme"}, {"value", scheme}}}}},
                          s));
   if (headless) {
-    steps.push_back(c.call("Emulation.setDeviceMetricsOverride",
-                           {{"width", settings.width}, {"height", settings.height}, {"deviceScaleFactor", 1},
-                            {"mobile", false}},
-                           s));
+    steps.push_back(c.call(
+        "Emulation.setDeviceMetricsOverride",
+        {{"width", settings.width}, {"height", settings.height}, {"deviceScaleFactor", 1}, {"mobile", false}}, s));
   }
   for (auto& step : steps) {
     const CommandReply reply = step.get();
@@ -107,7 +106,8 @@ void ChromiumPage::navigate(const std::string& url) {
     if (failure.empty()) return;
     loop->post([weak, url, failure = std::move(failure)] {
       auto page = weak.lock();
-      if (page && page->console_handler_) page->console_handler_({"error", "navigation to " + url + " failed: " + failure});
+      if (page && page->console_handler_)
+        page->console_handler_({"error", "navigation to " + url + " failed: " + failure});
     });
   });
 }
@@ -143,7 +143,8 @@ Evaluation evaluation_of(const CommandReply& reply) {
 }  // namespace
 
 CommandReply ChromiumPage::command_blocking(std::string_view method, json::object params, bool in_session) const {
-  return client_->call(method, std::move(params), in_session ? std::string_view(session_id_) : std::string_view()).get();
+  return client_->call(method, std::move(params), in_session ? std::string_view(session_id_) : std::string_view())
+      .get();
 }
 
 Evaluation ChromiumPage::evaluate_blocking(const std::string& expression) const {
@@ -157,19 +158,19 @@ void ChromiumPage::evaluate(const std::string& script, EvaluationHandler done, b
     return;
   }
   TaskLoop* loop = &loop_;
-  client_->call("Runtime.evaluate", std::move(params), session_id_,
-                [loop, done = std::move(done)](CommandReply reply) mutable {
-                  Evaluation evaluation = evaluation_of(reply);
-                  loop->post([done = std::move(done), evaluation = std::move(evaluation)]() mutable {
-                    done(std::move(evaluation));
-                  });
-                });
+  client_->call(
+      "Runtime.evaluate", std::move(params), session_id_, [loop, done = std::move(done)](CommandReply reply) mutable {
+        Evaluation evaluation = evaluation_of(reply);
+        loop->post(
+            [done = std::move(done), evaluation = std::move(evaluation)]() mutable { done(std::move(evaluation)); });
+      });
 }
 
 Evaluation ChromiumPage::evaluate_and_wait(const std::string& script, bool await_promise,
                                            std::chrono::milliseconds limit) {
   auto result = std::make_shared<std::optional<Evaluation>>();
-  evaluate(script, [result](Evaluation e) { *result = std::move(e); }, await_promise);
+  evaluate(
+      script, [result](Evaluation e) { *result = std::move(e); }, await_promise);
   if (!loop_.run_until([&] { return result->has_value(); }, limit)) {
     return {false, {}, "the evaluation did not finish"};
   }
@@ -214,7 +215,8 @@ void ChromiumPage::dispatch_event(const DevToolsEvent& event) {
   } else if (m == "Runtime.executionContextCreated") {
     const auto& context = object_of(p, "context");
     const auto& aux = object_of(context, "auxData");
-    if (const auto* id = context.if_contains("id")) context_frames_[id->to_number<std::int64_t>()] = text_of(aux, "frameId");
+    if (const auto* id = context.if_contains("id"))
+      context_frames_[id->to_number<std::int64_t>()] = text_of(aux, "frameId");
   } else if (m == "Runtime.executionContextDestroyed") {
     if (const auto* id = p.if_contains("executionContextId")) context_frames_.erase(id->to_number<std::int64_t>());
   } else if (m == "Runtime.executionContextsCleared") {

@@ -30,7 +30,7 @@ struct PageSettings {
 // An evaluation's outcome: the value as JSON text, or the text of what stopped it.
 struct Evaluation {
   bool ok = false;
-  std::string json;   // "null" when the value has no JSON form
+  std::string json;  // "null" when the value has no JSON form
   std::string error;
 };
 
@@ -75,7 +75,8 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
 
   // `done` (optional) runs on the loop thread. With `await_promise`, a promise that the script
   // gives is waited for and its value reported.
-  VELOMARCH_ANY_THREAD void evaluate(const std::string& script, EvaluationHandler done = {}, bool await_promise = false);
+  VELOMARCH_ANY_THREAD void evaluate(const std::string& script, EvaluationHandler done = {},
+                                     bool await_promise = false);
   // Runs the loop until the evaluation is done (or the limit passes).
   VELOMARCH_LOOP_THREAD Evaluation evaluate_and_wait(const std::string& script, bool await_promise = true,
                                                      std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -120,8 +121,8 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   std::function<void(const InterceptedRequest&)> observer_;
   bool closed_ = false;
 
-  std::map<std::string, std::string> frame_urls_;         // frame id -> document URL
-  std::map<std::int64_t, std::string> context_frames_;    // execution context id -> frame id
+  std::map<std::string, std::string> frame_urls_;       // frame id -> document URL
+  std::map<std::int64_t, std::string> context_frames_;  // execution context id -> frame id
 };
 
 // The binding the stand-in for chrome.webview.postMessage calls; hidden from pages once taken.

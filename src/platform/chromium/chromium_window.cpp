@@ -19,7 +19,8 @@ shell::PhysicalSize ChromiumWindow::inner_size() const {
 }
 
 json::object ChromiumWindow::bounds() const {
-  const CommandReply window = page_->command_blocking("Browser.getWindowForTarget", {{"targetId", page_->target_id()}}, false);
+  const CommandReply window =
+      page_->command_blocking("Browser.getWindowForTarget", {{"targetId", page_->target_id()}}, false);
   if (!window.ok()) return {};
   const auto* b = window.result.if_contains("bounds");
   return b && b->is_object() ? b->as_object() : json::object{};
@@ -41,11 +42,12 @@ bool ChromiumWindow::is_maximized() const {
 }
 
 void ChromiumWindow::toggle_maximize() {
-  const CommandReply window = page_->command_blocking("Browser.getWindowForTarget", {{"targetId", page_->target_id()}}, false);
+  const CommandReply window =
+      page_->command_blocking("Browser.getWindowForTarget", {{"targetId", page_->target_id()}}, false);
   if (!window.ok()) return;
   const auto* b = window.result.if_contains("bounds");
-  const bool maximized = b && b->is_object() && b->as_object().contains("windowState") &&
-                         b->as_object().at("windowState") == "maximized";
+  const bool maximized =
+      b && b->is_object() && b->as_object().contains("windowState") && b->as_object().at("windowState") == "maximized";
   page_->command_blocking("Browser.setWindowBounds",
                           {{"windowId", window.result.at("windowId")},
                            {"bounds", json::object{{"windowState", maximized ? "normal" : "maximized"}}}},

@@ -21,7 +21,9 @@ class ChromiumWindow : public shell::Window {
   VELOMARCH_LOOP_THREAD bool is_maximized() const override;
   VELOMARCH_LOOP_THREAD void toggle_maximize() override;
   // Chromium closes its window without asking anyone, so the hook is kept but never consulted.
-  VELOMARCH_LOOP_THREAD void on_close_requested(shell::CloseRequestedHook hook) override { close_hook_ = std::move(hook); }
+  VELOMARCH_LOOP_THREAD void on_close_requested(shell::CloseRequestedHook hook) override {
+    close_hook_ = std::move(hook);
+  }
 
  private:
   json::object bounds() const;

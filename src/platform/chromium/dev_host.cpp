@@ -16,7 +16,8 @@ DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
   // The product's start-up order: opener first, then the application's handler.
   shell::ApplicationBuilder builder;
   builder.register_extension(opener::make_opener_extension({.intercept_link_clicks = true}));
-  bridge::AppCommandRunner commands = options.app_commands ? options.app_commands : bridge::AppCommandRunner(run_app_command);
+  bridge::AppCommandRunner commands =
+      options.app_commands ? options.app_commands : bridge::AppCommandRunner(run_app_command);
   builder.set_command_handler(bridge::app_command_handler(std::move(commands)));
 
   ApplicationContext context = build_application_context(PageAssetTable{});

@@ -53,7 +53,8 @@ ParsedCommandLine parse_devhost_command_line(const std::vector<std::string>& arg
       return parsed;
     }
   }
-  if (o.serve_dir && !std::filesystem::is_directory(*o.serve_dir)) parsed.error = "not a folder: " + o.serve_dir->string();
+  if (o.serve_dir && !std::filesystem::is_directory(*o.serve_dir))
+    parsed.error = "not a folder: " + o.serve_dir->string();
   return parsed;
 }
 

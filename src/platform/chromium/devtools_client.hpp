@@ -31,9 +31,9 @@ struct DevToolsEvent {
 
 class DevToolsClient {
  public:
-  using ReplyHandler = std::function<void(CommandReply)>;     // on the reader thread
-  using EventHandler = std::function<void(DevToolsEvent)>;   // on the reader thread
-  using ClosedHandler = std::function<void()>;               // on the reader thread, once
+  using ReplyHandler = std::function<void(CommandReply)>;   // on the reader thread
+  using EventHandler = std::function<void(DevToolsEvent)>;  // on the reader thread
+  using ClosedHandler = std::function<void()>;              // on the reader thread, once
 
   DevToolsClient(int command_fd, int message_fd);
   ~DevToolsClient();
@@ -42,7 +42,8 @@ class DevToolsClient {
   void start(EventHandler on_event, ClosedHandler on_closed);
 
   // The reply arrives on the reader thread; a closed connection replies with an error.
-  VELOMARCH_ANY_THREAD void call(std::string_view method, json::object params, std::string_view session_id, ReplyHandler on_reply);
+  VELOMARCH_ANY_THREAD void call(std::string_view method, json::object params, std::string_view session_id,
+                                 ReplyHandler on_reply);
   VELOMARCH_ANY_THREAD std::future<CommandReply> call(std::string_view method, json::object params = {},
                                                       std::string_view session_id = {});
   // The reply is not awaited; a failure is reported on stderr.

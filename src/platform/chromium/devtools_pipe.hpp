@@ -7,13 +7,12 @@
 #include <string_view>
 #include <thread>
 
-
 namespace velomarch::chromium {
 
 class DevToolsPipe {
  public:
   using MessageSink = std::function<void(std::string_view message)>;  // on the reader thread
-  using ClosedSink = std::function<void()>;                            // on the reader thread, once
+  using ClosedSink = std::function<void()>;                           // on the reader thread, once
 
   // Takes neither fd's ownership; the reader runs until `message_fd` reaches its end.
   DevToolsPipe(int command_fd, int message_fd);

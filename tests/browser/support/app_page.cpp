@@ -22,8 +22,8 @@ std::optional<CallOutcome> test_commands(std::string_view name, const CallBody& 
     return object->at("size").to_number<std::size_t>();
   };
   if (name == "test_json") {
-    const bool array = object && object->is_object() && object->as_object().contains("kind") &&
-                       object->at("kind") == "array";
+    const bool array =
+        object && object->is_object() && object->as_object().contains("kind") && object->at("kind") == "array";
     return CallOutcome::ok_json(test_json_text(size_of(), array));
   }
   if (name == "test_bytes") return CallOutcome::ok_bytes(test_bytes(size_of()));

@@ -7,20 +7,21 @@ BridgePage::BridgePage(InjectionSettings settings, std::string html)
   page_ = test_browser().open_page();
   for (const auto& script : injected_scripts(settings_)) page_->add_document_script(script);
   native_.attach(*page_);
-  page_->intercept("https://app.velomarch.com/*", [this](chromium::InterceptedRequest request,
-                                                           chromium::InterceptResponder responder) {
-    requested_urls.push_back(request.url);
-    request_headers.push_back(request.headers);
-    chromium::InterceptedResponse response;
-    if (request.url.ends_with("/favicon.ico")) {
-      response.status = 404;
-    } else {
-      response.headers["Content-Type"] = "text/html; charset=utf-8";
-      const std::string html = "<!doctype html><html><head><title>test</title></head><body>" + body_html + "</body></html>";
-      response.body.assign(html.begin(), html.end());
-    }
-    responder.respond(std::move(response));
-  });
+  page_->intercept("https://app.velomarch.com/*",
+                   [this](chromium::InterceptedRequest request, chromium::InterceptResponder responder) {
+                     requested_urls.push_back(request.url);
+                     request_headers.push_back(request.headers);
+                     chromium::InterceptedResponse response;
+                     if (request.url.ends_with("/favicon.ico")) {
+                       response.status = 404;
+                     } else {
+                       response.headers["Content-Type"] = "text/html; charset=utf-8";
+                       const std::string html =
+                           "<!doctype html><html><head><title>test</title></head><body>" + body_html + "</body></html>";
+                       response.body.assign(html.begin(), html.end());
+                     }
+                     responder.respond(std::move(response));
+                   });
   page_->on_console([this](const chromium::ConsoleEntry& entry) { console.push_back(entry); });
   page_->on_load([this] { ++loads_; });
 }

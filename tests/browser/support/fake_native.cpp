@@ -18,10 +18,10 @@ CallbackId id_of(const std::string& text) { return text.empty() ? 0 : CallbackId
 }  // namespace
 
 void FakeNative::attach(chromium::ChromiumPage& page) {
-  page.intercept("http://ipc.localhost/*", [this, &page](chromium::InterceptedRequest request,
-                                                         chromium::InterceptResponder responder) {
-    on_request(page, std::move(request), std::move(responder));
-  });
+  page.intercept("http://ipc.localhost/*",
+                 [this, &page](chromium::InterceptedRequest request, chromium::InterceptResponder responder) {
+                   on_request(page, std::move(request), std::move(responder));
+                 });
   page.on_message([this, &page](std::string text, std::string sender) { on_message(page, text, sender); });
 }
 

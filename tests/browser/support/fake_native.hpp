@@ -17,12 +17,12 @@ struct SeenCall {
   std::string invoke_key;
   CallbackId callback = 0;
   CallbackId error = 0;
-  HeaderMap headers;        // request headers, or the message's options.headers
-  std::string content_type; // scheme only
-  RawBytes body;            // scheme only
-  json::value payload;      // JSON body (scheme) or the message's payload
-  json::value options;      // message only
-  std::string url;          // Origin header, or the sending document
+  HeaderMap headers;         // request headers, or the message's options.headers
+  std::string content_type;  // scheme only
+  RawBytes body;             // scheme only
+  json::value payload;       // JSON body (scheme) or the message's payload
+  json::value options;       // message only
+  std::string url;           // Origin header, or the sending document
 };
 
 class FakeNative {
@@ -48,7 +48,8 @@ class FakeNative {
   const SeenCall* last(std::string_view cmd) const;
 
  private:
-  void on_request(chromium::ChromiumPage& page, chromium::InterceptedRequest request, chromium::InterceptResponder responder);
+  void on_request(chromium::ChromiumPage& page, chromium::InterceptedRequest request,
+                  chromium::InterceptResponder responder);
   void on_message(chromium::ChromiumPage& page, const std::string& text, const std::string& sender);
 
   std::string invoke_key_;

@@ -52,7 +52,10 @@ std::vector<std::string> injected_scripts(const InjectionSettings& s) {
 std::string listen_registry_script(const std::string& event, std::uint32_t event_id, const json::value& target,
                                    std::uint32_t handler_id) {
   shell::TemplateValues values;
-  values.json("event", json::string(event)).json("event_id", event_id).json("target", target).json("handler_id", handler_id);
+  values.json("event", json::string(event))
+      .json("event_id", event_id)
+      .json("target", target)
+      .json("handler_id", handler_id);
   return shell::render_script(bridge::embedded_page_scripts().listen_registry, values);
 }
 
