@@ -24,8 +24,11 @@ class SchemeReplySink final : public shell::ReplySink {
 }  // namespace
 
 void add_cross_origin_headers(shell::SchemeResponse& response) {
-  response.headers.insert_or_assign("access-control-allow-origin", "*");
-  response.headers.insert_or_assign("access-control-expose-headers", "Shell-Response");
+  for (auto [name, value] : {std::pair<std::string_view, std::string_view>{"access-control-allow-origin", "*"},
+                             {"access-control-expose-headers", "Shell-Response"}}) {
+    auto [it, added] = response.headers.emplace(name, value);
+    if (!added) it->second = std::string(value);
+  }
 }
 
 shell::SchemeResponse preflight_response() {
