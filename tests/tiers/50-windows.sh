@@ -91,6 +91,32 @@ check_missing_runtime() {
   echo "missing-runtime start-up: one dialog, dismissed, exit code 101"
 }
 
+# The real exe with the stand-in registered: it must find it and create the environment with this
+# user's data folder, this build's arguments and options. The stand-in has no controller, so the
+# start-up then fails the documented way, without a dialog.
+check_standin_creation() {
+  local log="$ARTIFACTS/standin-calls.log" stderr_file="$ARTIFACTS/standin-exe.stderr" rc=0 local_app_data
+  local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+  rm -f "$log"
+  VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$WIN_EXE" 2>"$stderr_file" || rc=$?
+  [ "$rc" -eq 101 ] || fail "stand-in: exit code $rc, expected 101 (stderr: $(cat "$stderr_file"))"
+  tr -d '\r' <"$stderr_file" | grep -q '^Failed to setup app: failed to create webview: ' ||
+    fail "stand-in: unexpected standard error: $(cat "$stderr_file")"
+  local expected="CreateWebViewEnvironmentWithOptionsInternal checkRunningInstance=1 runtimeKind=0"
+  expected+=" userDataFolder=$local_app_data\\velomarch.com.app-windows"
+  expected+=" additionalBrowserArguments=--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
+  expected+=" --autoplay-policy=no-user-gesture-required language=en-US targetCompatibleBrowserVersion=143.0.3650.58"
+  expected+=" allowSingleSignOn=0 exclusiveUserDataFolderAccess=0 customCrashReporting=0 customSchemes=0"
+  expected+=" trackingPrevention=1 browserExtensions=0"
+  [ "$(head -n 1 "$log")" = "$expected" ] || fail "stand-in: the exe created the environment with
+  $(head -n 1 "$log")
+expected
+  $expected"
+  [ "$(grep -c '^CreateWebViewEnvironmentWithOptionsInternal' "$log")" -eq 1 ] || fail "stand-in: more than one environment"
+  [ -z "$(windows_named '^Error$')" ] || fail "stand-in: a dialog was shown although a runtime is registered"
+  echo "stand-in runtime: found by the exe, environment created with the expected folder, arguments and options"
+}
+
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 
@@ -104,6 +130,7 @@ loader_scenario() {
   fi
   VELOMARCH_RUNTIME_SCENARIO=$scenario VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
     timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
+  [ "$scenario" != per-user ] || check_standin_creation
   [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
 }
 

@@ -17,7 +17,7 @@ std::string describe_hresult(HRESULT hr) {
   if (n && message) {
     std::wstring_view m(message, n);
     while (!m.empty() && (m.back() == L'\n' || m.back() == L'\r' || m.back() == L' ')) m.remove_suffix(1);
-    if (!m.empty()) text += " " + windows::narrow(m);
+    if (!m.empty()) text.append(" ").append(windows::narrow(m));
   }
   if (message) LocalFree(message);
   return text;
