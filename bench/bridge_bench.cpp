@@ -53,15 +53,14 @@ struct BenchApp {
     options.built_ins = [](const bridge::PageScriptTemplates& scripts) {
       auto list = bridge::built_in_extensions(scripts);
       auto app = std::make_unique<shell::CommandExtension>("app");
-      app->add_command("version", [](shell::Invocation&& call) {
-        std::move(call.reply).reply(CallOutcome::ok_json("\"0.1.2\""));
-      });
+      app->add_command(
+          "version", [](shell::Invocation&& call) { std::move(call.reply).reply(CallOutcome::ok_json("\"0.1.2\"")); });
       for (auto& e : list)
         if (e->name() == "app") e = std::move(app);
       return list;
     };
-    app = std::move(bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
-                                              options))
+    app = std::move(
+              bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop, options))
               .value();
     webview = std::make_shared<BenchWebview>();
     bridge::prepare_webview(*app, webview);

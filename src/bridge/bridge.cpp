@@ -58,7 +58,7 @@ void Bridge::handle_message(std::string_view webview_label, std::string_view mes
 
   ScriptReplyTarget target{webview, queue_, m.callback, m.error,
                            m.cmd != shell::kFetchChannelDataCommand && !m.options.custom_protocol_ipc_blocked};
-  PageCall call{std::move(m.cmd), m.callback, m.error, sender, std::move(m.payload), std::move(m.options.headers),
+  PageCall call{std::move(m.cmd),       m.callback, m.error, sender, std::move(m.payload), std::move(m.options.headers),
                 std::move(m.invoke_key)};
   dispatch(std::move(call), webview, script_reply_route(std::move(target)));
 }

@@ -8,8 +8,7 @@
 namespace velomarch::bridge {
 
 shell::Result<std::unique_ptr<shell::Application>> build_application(shell::ApplicationBuilder&& builder,
-                                                                     ApplicationContext context,
-                                                                     shell::EventLoop& loop,
+                                                                     ApplicationContext context, shell::EventLoop& loop,
                                                                      const BuildOptions& options) {
   if (builder.failure()) return shell::Error{*builder.failure()};
   const PageScriptTemplates& scripts = options.scripts ? *options.scripts : embedded_page_scripts();

@@ -16,7 +16,7 @@
 namespace velomarch::bridge {
 
 struct BuildOptions {
-  std::size_t worker_threads = 0;  // 0: the task runtime's default
+  std::size_t worker_threads = 0;                // 0: the task runtime's default
   const PageScriptTemplates* scripts = nullptr;  // null: the compiled-in page scripts
   // The built-in extensions in registration order; empty: built_in_extensions().
   std::function<std::vector<std::unique_ptr<shell::Extension>>(const PageScriptTemplates&)> built_ins;

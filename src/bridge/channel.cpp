@@ -7,8 +7,8 @@
 namespace velomarch::bridge {
 namespace {
 std::string fetch_expression(DataId data_id) {
-  return "window.__SHELL_INTERNALS__.invoke('" + std::string(shell::kFetchChannelDataCommand) + "', null, { headers: { '" +
-         std::string(shell::kChannelIdHeader) + "': '" + std::to_string(data_id) + "' } })";
+  return "window.__SHELL_INTERNALS__.invoke('" + std::string(shell::kFetchChannelDataCommand) +
+         "', null, { headers: { '" + std::string(shell::kChannelIdHeader) + "': '" + std::to_string(data_id) + "' } })";
 }
 
 std::string fetch_script(CallbackId id, DataId data_id, std::optional<std::uint64_t> index) {

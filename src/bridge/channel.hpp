@@ -26,7 +26,8 @@ inline constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
 
 // The script that delivers `body` on channel `id`: with `index` in the message form, without it in
 // the callback form. A large body is stored in `queue` first.
-std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index, ChannelDataQueue& queue);
+std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index,
+                           ChannelDataQueue& queue);
 std::string channel_end_script(CallbackId id, std::uint64_t message_count);
 
 class Channel {

@@ -15,7 +15,8 @@ std::string render_main_script(const PageScriptTemplates& t, const MainScriptSet
   json::object pattern;
   pattern["pattern"] = pattern_name(settings.pattern);
   TemplateValues core;
-  core.json("os_name", json::string(shell::kOsName)).json("protocol_scheme", settings.use_https_scheme ? "https" : "http");
+  core.json("os_name", json::string(shell::kOsName))
+      .json("protocol_scheme", settings.use_https_scheme ? "https" : "http");
 
   TemplateValues main;
   main.raw("freeze_prototype", settings.freeze_prototype ? std::string(t.freeze_prototype) : std::string())

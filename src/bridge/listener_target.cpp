@@ -8,11 +8,11 @@ namespace {
 using Kind = ListenerTarget::Kind;
 
 constexpr std::array<std::pair<Kind, std::string_view>, 6> kKinds{{{Kind::Any, "Any"},
-                                                                    {Kind::AnyLabel, "AnyLabel"},
-                                                                    {Kind::App, "App"},
-                                                                    {Kind::Window, "Window"},
-                                                                    {Kind::Webview, "Webview"},
-                                                                    {Kind::WebviewWindow, "WebviewWindow"}}};
+                                                                   {Kind::AnyLabel, "AnyLabel"},
+                                                                   {Kind::App, "App"},
+                                                                   {Kind::Window, "Window"},
+                                                                   {Kind::Webview, "Webview"},
+                                                                   {Kind::WebviewWindow, "WebviewWindow"}}};
 constexpr std::string_view kExpectedVariants = "`Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`";
 
 bool is_labelled(Kind k) { return k != Kind::Any && k != Kind::App; }

@@ -1,6 +1,5 @@
 #include "bridge/media_type.hpp"
 
-
 namespace velomarch::bridge {
 namespace {
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -8,8 +7,21 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 3
 bool is_token_char(char c) {
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
   switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~':
       return true;
     default:
       return false;
@@ -40,8 +52,10 @@ class Reader {
     while (!done()) {
       const char c = s_[i_++];
       if (c == '"') return true;
-      if (c == '\\' && !done()) ++i_;
-      else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+      if (c == '\\' && !done())
+        ++i_;
+      else if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+        return false;
     }
     return false;
   }

@@ -19,8 +19,7 @@ inline constexpr std::size_t kMaxEscapedJsonLength = (std::size_t{1} << 30) - 2;
 // Runs callback `id` with `argument`, a JavaScript expression written unchanged.
 std::string callback_script(CallbackId id, std::string_view argument);
 // The reply script: `json_text` as the argument, JSON.parse-wrapped when it is a large object or array.
-std::string reply_script(CallbackId id, std::string_view json_text,
-                         std::size_t escape_limit = kMaxEscapedJsonLength);
+std::string reply_script(CallbackId id, std::string_view json_text, std::size_t escape_limit = kMaxEscapedJsonLength);
 
 // "[1,2,3]"
 void append_bytes_as_json_array(std::string& out, std::span<const std::uint8_t> bytes);

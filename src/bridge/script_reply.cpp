@@ -23,7 +23,8 @@ void deliver(shell::Webview& webview, const ScriptReplyTarget& t, CallOutcome& o
     else
       webview.evaluate_script(reply_script(t.callback, bytes_as_json_array(bytes->bytes)));
   } else {
-    webview.evaluate_script(reply_script(t.error, json::serialize(std::get<CallOutcome::Failure>(outcome.value).value)));
+    webview.evaluate_script(
+        reply_script(t.error, json::serialize(std::get<CallOutcome::Failure>(outcome.value).value)));
   }
 }
 

@@ -1,6 +1,7 @@
 // Unicode 14 letters and digits: the Alphabetic property or a general category N*.
 // Generated with perl 5.36 (Unicode 14.0):
-//   perl -e 'for $c (0..0x10FFFF) { next if $c >= 0xD800 && $c <= 0xDFFF; print "$c\n" if chr($c) =~ /^[\p{Alphabetic}\p{N}]$/ }'
+//   perl -e 'for $c (0..0x10FFFF) { next if $c >= 0xD800 && $c <= 0xDFFF; print "$c\n" if chr($c) =~
+//   /^[\p{Alphabetic}\p{N}]$/ }'
 // with consecutive code points merged into ranges.
 #include "bridge/unicode_alphanumeric.hpp"
 
@@ -12,6 +13,7 @@ namespace {
 struct Range {
   char32_t first, last;
 };
+// clang-format off
 constexpr Range kRanges[] = {
     {0x30, 0x39}, {0x41, 0x5A}, {0x61, 0x7A}, {0xAA, 0xAA}, {0xB2, 0xB3}, {0xB5, 0xB5}, {0xB9, 0xBA}, {0xBC, 0xBE},
     {0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2C1}, {0x2C6, 0x2D1}, {0x2E0, 0x2E4}, {0x2EC, 0x2EC}, {0x2EE, 0x2EE},
@@ -153,6 +155,7 @@ constexpr Range kRanges[] = {
     {0x1F150, 0x1F169}, {0x1F170, 0x1F189}, {0x1FBF0, 0x1FBF9}, {0x20000, 0x2A6DF}, {0x2A700, 0x2B738},
     {0x2B740, 0x2B81D}, {0x2B820, 0x2CEA1}, {0x2CEB0, 0x2EBE0}, {0x2F800, 0x2FA1D}, {0x30000, 0x3134A},
 };
+// clang-format on
 }  // namespace
 
 bool is_unicode_alphanumeric(char32_t c) {

@@ -14,17 +14,18 @@ void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> we
   auto bridge = app.state().get<Bridge>();
   const ApplicationContext& context = app.context();
 
-  ScriptAssembly assembly{app.invoke_script(),
-                          {context.config.app.security.freeze_prototype, context.config.app.security.pattern,
-                           options.use_https_scheme},
-                          webview->window_label(),
-                          webview->label()};
+  ScriptAssembly assembly{
+      app.invoke_script(),
+      {context.config.app.security.freeze_prototype, context.config.app.security.pattern, options.use_https_scheme},
+      webview->window_label(),
+      webview->label()};
   for (const auto& extension : app.extensions())
     if (extension->page_script()) assembly.extension_scripts.push_back(*extension->page_script());
   if (context.global_scripts)
     for (std::string_view script : *context.global_scripts) assembly.global_scripts.push_back(script);
   for (const std::string& script : options.webview_scripts) assembly.webview_scripts.push_back(script);
-  for (std::string& script : assemble_injected_scripts(templates, assembly)) webview->add_document_script(std::move(script));
+  for (std::string& script : assemble_injected_scripts(templates, assembly))
+    webview->add_document_script(std::move(script));
 
   std::vector<std::string> registered;
   auto register_once = [&](std::string name, shell::SchemeHandler handler) {
@@ -38,10 +39,10 @@ void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> we
                 [bridge](shell::SchemeRequest request, shell::SchemeResponder respond) {
                   bridge->serve_app_content(request, std::move(respond));
                 });
-  register_once(std::string(shell::kIpcScheme), [bridge, label = webview->label()](shell::SchemeRequest request,
-                                                                                   shell::SchemeResponder respond) {
-    bridge->handle_scheme_request(label, std::move(request), std::move(respond));
-  });
+  register_once(std::string(shell::kIpcScheme),
+                [bridge, label = webview->label()](shell::SchemeRequest request, shell::SchemeResponder respond) {
+                  bridge->handle_scheme_request(label, std::move(request), std::move(respond));
+                });
   webview->on_message([bridge, label = webview->label()](std::string message, Url sender) {
     bridge->handle_message(label, message, sender);
   });

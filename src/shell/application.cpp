@@ -28,8 +28,6 @@ Status Application::initialize_extensions() {
   return {};
 }
 
-bool Application::run_command_handler(Invocation&& invocation) {
-  return handler_ && handler_(std::move(invocation));
-}
+bool Application::run_command_handler(Invocation&& invocation) { return handler_ && handler_(std::move(invocation)); }
 
 }  // namespace velomarch::shell

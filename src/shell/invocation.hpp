@@ -14,8 +14,8 @@
 namespace velomarch::shell {
 
 struct Invocation {
-  PageCall call;                // call.cmd is the key exactly as the page sent it
-  std::string command;          // an extension's own command name, or the full name for the application
+  PageCall call;        // call.cmd is the key exactly as the page sent it
+  std::string command;  // an extension's own command name, or the full name for the application
   std::string window_label;
   std::string webview_label;
   std::weak_ptr<Webview> webview;  // the calling webview; gone once it closes

@@ -46,8 +46,8 @@ TEST(BuildApplication, ListsTheOpenerTheBuiltInsThenTheChannelExtension) {
   auto app = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(app.ok()) << app.error();
   EXPECT_EQ(app.value()->extensions().names(),
-            (std::vector<std::string>{"opener", "path", "event", "window", "webview", "app", "resources", "image", "menu",
-                                      "__SHELL_CHANNEL__"}));
+            (std::vector<std::string>{"opener", "path", "event", "window", "webview", "app", "resources", "image",
+                                      "menu", "__SHELL_CHANNEL__"}));
   for (const auto& extension : app.value()->extensions()) EXPECT_TRUE(extension->initialized()) << extension->name();
   EXPECT_EQ(set_ups, 1);
   EXPECT_EQ(*app.value()->state().get<int>(), 42);

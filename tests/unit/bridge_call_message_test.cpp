@@ -28,8 +28,7 @@ const std::string kTail = R"("payload":{},"__SHELL_INVOKE_KEY__":"k"})";
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageFailure,
     ::testing::Values(
-        FailureCase{"NotJson", "{cmd:", read_json("{cmd:").error()},
-        FailureCase{"Empty", "", read_json("").error()},
+        FailureCase{"NotJson", "{cmd:", read_json("{cmd:").error()}, FailureCase{"Empty", "", read_json("").error()},
         FailureCase{"NotAnObject", "[1]", "invalid type: sequence, expected struct CallMessage"},
         FailureCase{"AString", R"("x")", R"(invalid type: string "x", expected struct CallMessage)"},
         FailureCase{"NoCmd", R"({"callback":1,"error":2,)" + kTail, "missing field `cmd`"},
@@ -47,24 +46,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid type: sequence, expected struct CallOptions"},
         FailureCase{"HeadersNotMap", R"({"cmd":"c","callback":1,"error":2,"options":{"headers":"h"},)" + kTail,
                     R"(invalid type: string "h", expected a map)"},
-        FailureCase{"HeaderValueNotText",
-                    R"({"cmd":"c","callback":1,"error":2,"options":{"headers":{"a":1}},)" + kTail,
+        FailureCase{"HeaderValueNotText", R"({"cmd":"c","callback":1,"error":2,"options":{"headers":{"a":1}},)" + kTail,
                     "invalid type: integer `1`, expected a string"},
         FailureCase{"BlockedNotBool",
                     R"({"cmd":"c","callback":1,"error":2,"options":{"customProtocolIpcBlocked":"yes"},)" + kTail,
                     R"(invalid type: string "yes", expected a boolean)"},
         FailureCase{"NoPayload", R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})",
                     "missing field `payload`"},
-        FailureCase{"NoKey", R"({"cmd":"c","callback":1,"error":2,"payload":{}})", "missing field `__SHELL_INVOKE_KEY__`"},
+        FailureCase{"NoKey", R"({"cmd":"c","callback":1,"error":2,"payload":{}})",
+                    "missing field `__SHELL_INVOKE_KEY__`"},
         FailureCase{"KeyNotText", R"({"cmd":"c","callback":1,"error":2,"payload":{},"__SHELL_INVOKE_KEY__":null})",
                     "invalid type: null, expected a string"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CallMessage, ReadsEveryFieldAndIgnoresOthers) {
-  auto m = parse_call_message(
-      R"({"cmd":"plugin:event|emit","callback":4294967295,"error":0,)"
-      R"("options":{"headers":{"Shell-Channel-Id":"7"},"customProtocolIpcBlocked":true,"other":1},)"
-      R"("payload":{"event":"x"},"__SHELL_INVOKE_KEY__":"abc","extra":[]})");
+  auto m =
+      parse_call_message(R"({"cmd":"plugin:event|emit","callback":4294967295,"error":0,)"
+                         R"("options":{"headers":{"Shell-Channel-Id":"7"},"customProtocolIpcBlocked":true,"other":1},)"
+                         R"("payload":{"event":"x"},"__SHELL_INVOKE_KEY__":"abc","extra":[]})");
   ASSERT_TRUE(m.ok()) << m.error();
   EXPECT_EQ(m.value().cmd, "plugin:event|emit");
   EXPECT_EQ(m.value().callback, 4294967295u);

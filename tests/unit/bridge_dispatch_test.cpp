@@ -54,22 +54,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RouteCase{"GreetFromTheService", "greet", R"({"name":"Ada"})", "", {"ok", kHello}},
         RouteCase{"GreetEncodedKey", "gr%65et", R"({"name":"Ada"})", "", {"ok", kHello}},
-        RouteCase{"GreetArgumentFailure", "greet", "{}", "",
+        RouteCase{"GreetArgumentFailure",
+                  "greet",
+                  "{}",
+                  "",
                   {"error", R"("invalid args `name` for command `greet`: command greet missing required key name")"}},
-        RouteCase{"GreetFromAnotherHost", "greet", R"({"name":"Ada"})", "https://elsewhere.example",
+        RouteCase{"GreetFromAnotherHost",
+                  "greet",
+                  R"({"name":"Ada"})",
+                  "https://elsewhere.example",
                   {"error", R"("Command greet not allowed by ACL")"}},
         RouteCase{"UnknownAppCommand", "Greet", "{}", "", {"error", R"("Command Greet not found")"}},
-        RouteCase{"RefusedExtensionCommand", "plugin%3Awindow%7Cset_title", "{}", "",
+        RouteCase{"RefusedExtensionCommand",
+                  "plugin%3Awindow%7Cset_title",
+                  "{}",
+                  "",
                   {"error", R"("Command plugin:window|set_title not allowed by ACL")"}},
-        RouteCase{"GrantedButNoSuchExtension", "plugin%3Atray%7Cnew", "{}", "", {"error", R"("Command new not found")"}},
+        RouteCase{
+            "GrantedButNoSuchExtension", "plugin%3Atray%7Cnew", "{}", "", {"error", R"("Command new not found")"}},
         RouteCase{"EventEmitPlain", "plugin:event|emit", R"({"event":"x"})", "", {"ok", "null"}},
         RouteCase{"EventEmitEncoded", "plugin%3Aevent%7Cemit", R"({"event":"x"})", "", {"ok", "null"}},
-        RouteCase{"ChannelFetchFromAnywhere", "plugin%3A__SHELL_CHANNEL__%7Cfetch", "{}", "https://elsewhere.example",
+        RouteCase{"ChannelFetchFromAnywhere",
+                  "plugin%3A__SHELL_CHANNEL__%7Cfetch",
+                  "{}",
+                  "https://elsewhere.example",
                   {"error", R"("missing channel id header")"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Dispatch, AWrongInvokeKeyGetsNoAnswerAndLeavesNoKeyInTheLog) {
-  for (const std::string& path : {"greet", "Greet", "plugin%3Awindow%7Cset_title", "plugin%3Aevent%7Cemit"}) {
+  for (const char* path : {"greet", "Greet", "plugin%3Awindow%7Cset_title", "plugin%3Aevent%7Cemit"}) {
     auto request = t.ipc_request(path, R"({"name":"Ada","event":"x"})");
     const std::string wrong_key = "wrong-key-wrong-key!";
     request.headers.insert_or_assign("Shell-Invoke-Key", wrong_key);
@@ -104,26 +117,28 @@ TEST_F(Dispatch, MessageTransportRepliesByScript) {
   t.webview->post_message(t.message("greet", json::object{{"name", "Ada"}}), page);
   t.webview->post_message(t.message("greet", json::object{}), page);
   t.webview->post_message(t.message("plugin:window|set_title", json::object{}), page);
-  EXPECT_EQ(t.webview->evaluated(),
-            (std::vector<std::string>{
-                "window.__SHELL_INTERNALS__.runCallback(1, " + kHello + ")",
-                R"(window.__SHELL_INTERNALS__.runCallback(2, "invalid args `name` for command `greet`: command greet missing required key name"))",
-                R"(window.__SHELL_INTERNALS__.runCallback(2, "Command plugin:window|set_title not allowed by ACL"))"}));
+  EXPECT_EQ(
+      t.webview->evaluated(),
+      (std::vector<std::string>{
+          "window.__SHELL_INTERNALS__.runCallback(1, " + kHello + ")",
+          R"(window.__SHELL_INTERNALS__.runCallback(2, "invalid args `name` for command `greet`: command greet missing required key name"))",
+          R"(window.__SHELL_INTERNALS__.runCallback(2, "Command plugin:window|set_title not allowed by ACL"))"}));
 }
 
 TEST_F(Dispatch, TheMessageTransportUsesTheSendersUrlForTheCheck) {
-  t.webview->post_message(t.message("greet", json::object{{"name", "Ada"}}),
-                          *Url::parse("https://elsewhere.example/"));
-  EXPECT_EQ(t.webview->evaluated(),
-            std::vector<std::string>{R"(window.__SHELL_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"});
+  t.webview->post_message(t.message("greet", json::object{{"name", "Ada"}}), *Url::parse("https://elsewhere.example/"));
+  EXPECT_EQ(
+      t.webview->evaluated(),
+      std::vector<std::string>{R"(window.__SHELL_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"});
 }
 
 TEST_F(Dispatch, AnUnparseableMessageIsReportedOnThePageConsoleOnly) {
   const Url page = *Url::parse("https://app.velomarch.com/");
   t.webview->post_message(R"({"callback":1,"error":2,"payload":{},"__SHELL_INVOKE_KEY__":"k"})", page);
   t.webview->post_message("[1]", page);
-  EXPECT_EQ(t.webview->evaluated(), (std::vector<std::string>{R"(console.error("missing field `cmd`"))",
-                                                              R"(console.error("invalid type: sequence, expected struct CallMessage"))"}));
+  EXPECT_EQ(t.webview->evaluated(),
+            (std::vector<std::string>{R"(console.error("missing field `cmd`"))",
+                                      R"(console.error("invalid type: sequence, expected struct CallMessage"))"}));
 }
 
 TEST_F(Dispatch, AMessageForAWebviewThatIsGoneIsIgnored) {

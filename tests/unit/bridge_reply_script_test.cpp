@@ -91,7 +91,8 @@ TEST_P(MessageReply, UsesAChannelOnlyForObjectsArraysAndBytesWhenAllowed) {
 
 const std::string kBig = json_of_size('{', 10241);
 const std::string kFetch0 =
-    "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': '0' } })"
+    "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': '0' } "
+    "})"
     ".then((response) => window.__SHELL_INTERNALS__.runCallback(1, response)).catch(console.error)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransportCase{"BytesOnAChannel", CallOutcome::ok_bytes({1, 2, 3}), true,
                       literal(1, "new Uint8Array([1,2,3]).buffer"), 0},
         TransportCase{"BytesBlockedAsArray", CallOutcome::ok_bytes({1, 2, 3}), false, literal(1, "[1,2,3]"), 0},
-        TransportCase{"FailureOnTheErrorId", CallOutcome::fail("it's \"bad\""), true,
-                      literal(2, R"("it's \"bad\"")"), 0},
+        TransportCase{"FailureOnTheErrorId", CallOutcome::fail("it's \"bad\""), true, literal(2, R"("it's \"bad\"")"),
+                      0},
         TransportCase{"FailureValue", CallOutcome::fail_value(json::object{{"code", 3}}), true,
                       literal(2, R"({"code":3})"), 0}),
     [](const auto& info) { return info.param.name; });

@@ -51,7 +51,8 @@ std::string parser_message(std::string_view text) { return read_json(text).error
 INSTANTIATE_TEST_SUITE_P(
     Checks, RequestFailure,
     ::testing::Values(
-        FailureCase{"ContentTypeNotAMediaType", [](auto& r) { set(r, "Content-Type", "json"); }, "unknown content type"},
+        FailureCase{"ContentTypeNotAMediaType", [](auto& r) { set(r, "Content-Type", "json"); },
+                    "unknown content type"},
         FailureCase{"ContentTypeNoSubtype", [](auto& r) { set(r, "Content-Type", "application/"); },
                     "unknown content type"},
         FailureCase{"ContentTypeBadParameter", [](auto& r) { set(r, "Content-Type", "application/json; x"); },
@@ -151,24 +152,23 @@ const RawBytes kAdaBytes = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestAccepted,
-    ::testing::Values(AcceptedCase{"Plain", [](auto&) {}, 1, kAda},
-                      AcceptedCase{"PlusSign", [](auto& r) { set(r, "Shell-Callback", "+42"); }, 42, kAda},
-                      AcceptedCase{"LeadingZeros", [](auto& r) { set(r, "Shell-Callback", "0042"); }, 42, kAda},
-                      AcceptedCase{"LargestId", [](auto& r) { set(r, "Shell-Callback", "4294967295"); }, 4294967295u,
-                                   kAda},
-                      AcceptedCase{"NoContentTypeIsBytes", [](auto& r) { drop(r, "Content-Type"); }, 1, kAdaBytes},
-                      AcceptedCase{"OctetStream",
-                                   [](auto& r) { set(r, "Content-Type", "application/octet-stream"); }, 1, kAdaBytes},
-                      AcceptedCase{"EmptyJsonBodyIsEmptyObject", [](auto& r) { body(r, ""); }, 1, json::object()},
-                      AcceptedCase{"JsonWithParameter",
-                                   [](auto& r) { set(r, "Content-Type", "application/json; charset=utf-8"); }, 1, kAda},
-                      AcceptedCase{"HeaderNamesAnyCase",
-                                   [](auto& r) {
-                                     r.headers.erase("Shell-Callback");
-                                     r.headers.emplace("shell-callback", "7");
-                                   },
-                                   7, kAda},
-                      AcceptedCase{"KeyWithTab", [](auto& r) { set(r, "Shell-Invoke-Key", "a\tb"); }, 1, kAda}),
+    ::testing::Values(
+        AcceptedCase{"Plain", [](auto&) {}, 1, kAda},
+        AcceptedCase{"PlusSign", [](auto& r) { set(r, "Shell-Callback", "+42"); }, 42, kAda},
+        AcceptedCase{"LeadingZeros", [](auto& r) { set(r, "Shell-Callback", "0042"); }, 42, kAda},
+        AcceptedCase{"LargestId", [](auto& r) { set(r, "Shell-Callback", "4294967295"); }, 4294967295u, kAda},
+        AcceptedCase{"NoContentTypeIsBytes", [](auto& r) { drop(r, "Content-Type"); }, 1, kAdaBytes},
+        AcceptedCase{"OctetStream", [](auto& r) { set(r, "Content-Type", "application/octet-stream"); }, 1, kAdaBytes},
+        AcceptedCase{"EmptyJsonBodyIsEmptyObject", [](auto& r) { body(r, ""); }, 1, json::object()},
+        AcceptedCase{"JsonWithParameter", [](auto& r) { set(r, "Content-Type", "application/json; charset=utf-8"); }, 1,
+                     kAda},
+        AcceptedCase{"HeaderNamesAnyCase",
+                     [](auto& r) {
+                       r.headers.erase("Shell-Callback");
+                       r.headers.emplace("shell-callback", "7");
+                     },
+                     7, kAda},
+        AcceptedCase{"KeyWithTab", [](auto& r) { set(r, "Shell-Invoke-Key", "a\tb"); }, 1, kAda}),
     [](const auto& info) { return info.param.name; });
 
 struct KeyCase {
@@ -187,11 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"http://ipc.localhost/plugin:event|listen", "plugin:event|listen"},
                       KeyCase{"https://ipc.localhost/plugin%3aopener%7copen_url", "plugin:opener|open_url"},
                       KeyCase{"http://ipc.localhost/gr%C3%BC%C3%9F", "gr\xc3\xbc\xc3\x9f"},
-                      KeyCase{"http://ipc.localhost/bad%FFbyte", "bad\xef\xbf\xbd" "byte"},
-                      KeyCase{"http://ipc.localhost/100%", "100%"},
-                      KeyCase{"http://ipc.localhost/a%2Fb", "a/b"},
-                      KeyCase{"http://ipc.localhost/greet?x=1#f", "greet"},
-                      KeyCase{"http://ipc.localhost/", ""},
+                      KeyCase{"http://ipc.localhost/bad%FFbyte",
+                              "bad\xef\xbf\xbd"
+                              "byte"},
+                      KeyCase{"http://ipc.localhost/100%", "100%"}, KeyCase{"http://ipc.localhost/a%2Fb", "a/b"},
+                      KeyCase{"http://ipc.localhost/greet?x=1#f", "greet"}, KeyCase{"http://ipc.localhost/", ""},
                       KeyCase{"http://ipc.localhost", ""}));
 
 // Method and webview come before the request's own checks; every answer has the cross-origin pair.

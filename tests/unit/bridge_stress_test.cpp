@@ -47,8 +47,10 @@ shell::CommandHandler work_handler(std::shared_ptr<Harness> h) {
     for (int task = 0; task < 2; ++task) {
       h->app->tasks().spawn([h, channel, shared_call, remaining, task] {
         for (int i = 0; i < kSendsPerTask; ++i) {
-          if ((i + task) % 2) channel->send_json(std::to_string(i));
-          else channel->send_bytes(RawBytes(2000, static_cast<std::uint8_t>(i)));
+          if ((i + task) % 2)
+            channel->send_json(std::to_string(i));
+          else
+            channel->send_bytes(RawBytes(2000, static_cast<std::uint8_t>(i)));
           (void)h->bus->emit("tick", json::value(i));
         }
         if (remaining->fetch_sub(1) == 1) std::move(shared_call->reply).reply(CallOutcome::ok_json("\"done\""));
@@ -69,8 +71,8 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
   shell::ApplicationBuilder builder;
   builder.set_command_handler(work_handler(h));
   testing::FakeLoop loop;
-  auto built = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
-                                 {.worker_threads = 4});
+  auto built =
+      build_application(std::move(builder), build_application_context(PageAssetTable{}), loop, {.worker_threads = 4});
   ASSERT_TRUE(built.ok()) << built.error();
   auto app = std::move(built).value();
   h->app = app.get();

@@ -15,7 +15,8 @@ namespace {
 const std::string kRun = "window.__SHELL_INTERNALS__.runCallback(";
 
 std::string fetch(CallbackId id, DataId data, std::optional<std::uint64_t> index) {
-  return "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': '" +
+  return "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': "
+         "'" +
          std::to_string(data) + "' } }).then((response) => " + kRun + std::to_string(id) + ", " +
          (index ? "{ message: response, index: " + std::to_string(*index) + " }" : std::string("response")) +
          ")).catch(console.error)";
@@ -142,7 +143,8 @@ TEST(Fetch, ASecondFetchOfTheSameIdFindsNothingAndBytesComeBackAsBytes) {
   const DataId id = queue.store({RawBytes{4, 5}});
   const HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
   EXPECT_EQ(std::get<CallOutcome::BytesSuccess>(fetch_channel_data(queue, headers).value).bytes, (RawBytes{4, 5}));
-  EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(queue, headers).value).value, json::value("data not found"));
+  EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(queue, headers).value).value,
+            json::value("data not found"));
 }
 
 struct ChannelArgCase {
@@ -160,16 +162,17 @@ TEST_P(ChannelArgument, FailsInsideTheInvalidArgsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelArgument,
-    ::testing::Values(ChannelArgCase{"__CHANNEL__:42", "42"}, ChannelArgCase{"__CHANNEL__:4294967295", "4294967295"},
-                      ChannelArgCase{"42", "invalid args `handler` for command `new`: invalid channel string"},
-                      ChannelArgCase{"__channel__:42", "invalid args `handler` for command `new`: invalid channel string"},
-                      ChannelArgCase{"__CHANNEL__:", "invalid args `handler` for command `new`: invalid channel ID"},
-                      ChannelArgCase{"__CHANNEL__:x1", "invalid args `handler` for command `new`: invalid channel ID"},
-                      ChannelArgCase{"__CHANNEL__:-1", "invalid args `handler` for command `new`: invalid channel ID"},
-                      ChannelArgCase{"__CHANNEL__:4294967296",
-                                     "invalid args `handler` for command `new`: invalid channel ID"},
-                      ChannelArgCase{42, "invalid args `handler` for command `new`: invalid type: integer `42`, "
-                                         "expected a string"}));
+    ::testing::Values(
+        ChannelArgCase{"__CHANNEL__:42", "42"}, ChannelArgCase{"__CHANNEL__:4294967295", "4294967295"},
+        ChannelArgCase{"42", "invalid args `handler` for command `new`: invalid channel string"},
+        ChannelArgCase{"__channel__:42", "invalid args `handler` for command `new`: invalid channel string"},
+        ChannelArgCase{"__CHANNEL__:", "invalid args `handler` for command `new`: invalid channel ID"},
+        ChannelArgCase{"__CHANNEL__:x1", "invalid args `handler` for command `new`: invalid channel ID"},
+        ChannelArgCase{"__CHANNEL__:-1", "invalid args `handler` for command `new`: invalid channel ID"},
+        ChannelArgCase{"__CHANNEL__:4294967296", "invalid args `handler` for command `new`: invalid channel ID"},
+        ChannelArgCase{42,
+                       "invalid args `handler` for command `new`: invalid type: integer `42`, "
+                       "expected a string"}));
 
 }  // namespace
 }  // namespace velomarch::bridge

@@ -53,9 +53,13 @@ TEST_F(EventCommands, EmitsCarryTheIdsOfEveryMatchingListenerInOrder) {
   listen("tick");
   listen("tick");
   listen("other");
-  EXPECT_EQ(evaluated_after([&] { EXPECT_EQ(call("emit", json::object{{"event", "tick"}, {"payload", {1, "a"}}}), "null"); }),
+  EXPECT_EQ(evaluated_after([&] {
+              EXPECT_EQ(call("emit", json::object{{"event", "tick"}, {"payload", {1, "a"}}}), "null");
+            }),
             std::vector<std::string>{delivery("tick", R"([1,"a"])", "[0,1]")});
-  EXPECT_EQ(evaluated_after([&] { call("emit", json::object{{"event", "tick"}}); }),
+  EXPECT_EQ(evaluated_after([&] {
+              call("emit", json::object{{"event", "tick"}});
+            }),
             std::vector<std::string>{delivery("tick", "null", "[0,1]")});
   EXPECT_EQ(evaluated_after([&] { call("emit", json::object{{"event", "silent"}}); }), std::vector<std::string>{});
 }
@@ -64,7 +68,9 @@ TEST_F(EventCommands, AfterUnlistenTheIdIsNoLongerSent) {
   listen("tick");
   listen("tick");
   EXPECT_EQ(call("unlisten", json::object{{"event", "tick"}, {"eventId", 0}}), "null");
-  EXPECT_EQ(evaluated_after([&] { call("emit", json::object{{"event", "tick"}}); }),
+  EXPECT_EQ(evaluated_after([&] {
+              call("emit", json::object{{"event", "tick"}});
+            }),
             std::vector<std::string>{delivery("tick", "null", "[1]")});
   call("unlisten", json::object{{"event", "tick"}, {"eventId", 1}});
   call("unlisten", json::object{{"event", "tick"}, {"eventId", 99}});
@@ -72,11 +78,11 @@ TEST_F(EventCommands, AfterUnlistenTheIdIsNoLongerSent) {
 }
 
 TEST_F(EventCommands, EmitToReachesTheTargetsListeners) {
-  listen("e", json::object{{"kind", "Any"}});                                   // 0
-  listen("e", json::object{{"kind", "App"}});                                   // 1
-  listen("e", json::object{{"kind", "Window"}, {"label", "main"}});             // 2
-  listen("e", json::object{{"kind", "Window"}, {"label", "other"}});            // 3
-  listen("e", json::object{{"kind", "AnyLabel"}, {"label", "main"}});           // 4
+  listen("e", json::object{{"kind", "Any"}});                          // 0
+  listen("e", json::object{{"kind", "App"}});                          // 1
+  listen("e", json::object{{"kind", "Window"}, {"label", "main"}});    // 2
+  listen("e", json::object{{"kind", "Window"}, {"label", "other"}});   // 3
+  listen("e", json::object{{"kind", "AnyLabel"}, {"label", "main"}});  // 4
   auto emit_to = [&](json::value target) {
     return evaluated_after([&] { call("emit_to", json::object{{"target", target}, {"event", "e"}, {"payload", 5}}); });
   };
@@ -143,9 +149,12 @@ TEST_F(EventCommands, AListenWhoseScriptFailsRecordsNothing) {
 }
 
 TEST_F(EventCommands, NativeEmitsCheckTheName) {
-  EXPECT_EQ(bus()->emit("a b", nullptr).error(), "only alphanumeric, '-', '/', ':', '_' permitted for event names: a b");
+  EXPECT_EQ(bus()->emit("a b", nullptr).error(),
+            "only alphanumeric, '-', '/', ':', '_' permitted for event names: a b");
   listen("shell://resize");
-  EXPECT_EQ(evaluated_after([&] { EXPECT_TRUE(bus()->emit("shell://resize", json::object{{"width", 3}}).ok()); }),
+  EXPECT_EQ(evaluated_after([&] {
+              EXPECT_TRUE(bus()->emit("shell://resize", json::object{{"width", 3}}).ok());
+            }),
             std::vector{delivery("shell://resize", R"({"width":3})", "[0]")});
 }
 

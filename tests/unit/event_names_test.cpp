@@ -29,18 +29,21 @@ TEST_P(EventName, LettersDigitsAndFourMarksOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EventName,
-    ::testing::Values(NameCase{"", true}, NameCase{"click", true}, NameCase{"shell://close-requested", true},
-                      NameCase{"a-b/c:d_e", true}, NameCase{"Zahl9", true},
-                      NameCase{"\xc3\xa9v\xc3\xa9nement", true},        // événement
-                      NameCase{"\xe5\x90\x8d\xe5\x89\x8d", true},         // 名前
-                      NameCase{"\xd9\xa3\xd9\xa4", true},                 // Arabic-Indic digits
-                      NameCase{"\xce\xa9mega", true},                     // Ωmega
-                      NameCase{"a b", false}, NameCase{"a.b", false}, NameCase{"a'b", false},
-                      NameCase{"a\\b", false}, NameCase{"a\nb", false}, NameCase{"emoji\xf0\x9f\x98\x80", false},
-                      NameCase{"bad\xff", false}, NameCase{"a\xe2\x80\xa8" "b", false},  // line separator
-                      NameCase{"x;alert(1)", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, EventName,
+                         ::testing::Values(NameCase{"", true}, NameCase{"click", true},
+                                           NameCase{"shell://close-requested", true}, NameCase{"a-b/c:d_e", true},
+                                           NameCase{"Zahl9", true},
+                                           NameCase{"\xc3\xa9v\xc3\xa9nement", true},   // événement
+                                           NameCase{"\xe5\x90\x8d\xe5\x89\x8d", true},  // 名前
+                                           NameCase{"\xd9\xa3\xd9\xa4", true},          // Arabic-Indic digits
+                                           NameCase{"\xce\xa9mega", true},              // Ωmega
+                                           NameCase{"a b", false}, NameCase{"a.b", false}, NameCase{"a'b", false},
+                                           NameCase{"a\\b", false}, NameCase{"a\nb", false},
+                                           NameCase{"emoji\xf0\x9f\x98\x80", false}, NameCase{"bad\xff", false},
+                                           NameCase{"a\xe2\x80\xa8"
+                                                    "b",
+                                                    false},  // line separator
+                                           NameCase{"x;alert(1)", false}));
 
 TEST(EventName, AnArgumentThatIsNoStringFailsAsAType) {
   EXPECT_EQ(EventNameArg{}(json::value(5)).error(), "invalid type: integer `5`, expected a string");
@@ -70,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{R"({"kind":"Window","label":"main"})", R"({"kind":"Window","label":"main"})"},
         TargetCase{R"({"kind":"Webview","label":"w"})", R"({"kind":"Webview","label":"w"})"},
         TargetCase{R"({"kind":"WebviewWindow","label":"w"})", R"({"kind":"WebviewWindow","label":"w"})"},
-        TargetCase{R"({})", "missing field `kind`"},
-        TargetCase{R"({"kind":"Window"})", "missing field `label`"},
+        TargetCase{R"({})", "missing field `kind`"}, TargetCase{R"({"kind":"Window"})", "missing field `label`"},
         TargetCase{R"({"kind":"Window","label":1})", "invalid type: integer `1`, expected a string"},
         TargetCase{R"({"kind":"window","label":"main"})",
                    "unknown variant `window`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "

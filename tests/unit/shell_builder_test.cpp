@@ -25,12 +25,12 @@ Status zeros(std::span<std::uint8_t> out) {
 }
 
 constexpr InvokeScriptSource kFixture{
-    "k=__TEMPLATE_invoke_key__;o=__TEMPLATE_os_name__;f=__TEMPLATE_fetch_channel_data_command__;s=__RAW_process_ipc_message_fn__;",
+    "k=__TEMPLATE_invoke_key__;o=__TEMPLATE_os_name__;f=__TEMPLATE_fetch_channel_data_command__;s=__RAW_process_ipc_"
+    "message_fn__;",
     "function (m) { return 'x\\\\'; }"};
 
 TEST(InvokeKey, IsTwentyZ85CharactersWithoutQuotesOrBackslashes) {
-  const std::string alphabet =
-      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
+  const std::string alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
   for (int i = 0; i < 50; ++i) {
     auto key = make_invoke_key();
     ASSERT_TRUE(key.ok()) << key.error();
@@ -85,13 +85,12 @@ TEST_P(ExtensionListRule, RegisteringANameAgainReplacesItAndMovesItToTheEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtensionListRule,
-    ::testing::Values(RegistrationCase{{}, {}}, RegistrationCase{{"opener"}, {"opener"}},
-                      RegistrationCase{{"a", "b", "c"}, {"a", "b", "c"}},
-                      RegistrationCase{{"a", "b", "a"}, {"b", "a"}},
-                      RegistrationCase{{"a", "a", "a"}, {"a"}},
-                      RegistrationCase{{"a", "b", "c", "b", "a"}, {"c", "b", "a"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionListRule,
+                         ::testing::Values(RegistrationCase{{}, {}}, RegistrationCase{{"opener"}, {"opener"}},
+                                           RegistrationCase{{"a", "b", "c"}, {"a", "b", "c"}},
+                                           RegistrationCase{{"a", "b", "a"}, {"b", "a"}},
+                                           RegistrationCase{{"a", "a", "a"}, {"a"}},
+                                           RegistrationCase{{"a", "b", "c", "b", "a"}, {"c", "b", "a"}}));
 
 }  // namespace
 }  // namespace velomarch::shell

@@ -39,19 +39,19 @@ TEST_P(Render, ReplacesKnownPlaceholdersOnly) {
 // escaped; raw text is inserted as it is.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Render,
-    ::testing::Values(
-        RenderCase{"JsonStringEscaped", "x=__TEMPLATE_text__;", R"(x=JSON.parse('"a\\\\b\'c\\"d"');)"},
-        RenderCase{"JsonNumber", "__TEMPLATE_number__", "JSON.parse('42')"},
-        RenderCase{"JsonObject", "p=__TEMPLATE_object__", R"(p=JSON.parse('{"pattern":"brownfield"}'))"},
-        RenderCase{"NameWithUnderscore", "__TEMPLATE_os_name__", R"(JSON.parse('"windows"'))"},
-        RenderCase{"RawUnchanged", "f=__RAW_code__;", R"(f=function () { return 'it\'s'; };)"},
-        RenderCase{"RawEmpty", "a;__RAW_empty__;b", "a;;b"},
-        RenderCase{"Adjacent", "__RAW_empty____TEMPLATE_number____RAW_empty__", "JSON.parse('42')"},
-        RenderCase{"UnknownNameKept", "__TEMPLATE_nope__ __RAW_nope__", "__TEMPLATE_nope__ __RAW_nope__"},
-        RenderCase{"KindsDoNotMix", "__RAW_number__ __TEMPLATE_code__", "__RAW_number__ __TEMPLATE_code__"},
-        RenderCase{"UnterminatedKept", "x __RAW_code", "x __RAW_code"},
-        RenderCase{"ExtraUnderscoreBefore", "___RAW_empty__", "_"},
-        RenderCase{"NoPlaceholders", "const __proto__ = 1;", "const __proto__ = 1;"}),
+    ::testing::Values(RenderCase{"JsonStringEscaped", "x=__TEMPLATE_text__;", R"(x=JSON.parse('"a\\\\b\'c\\"d"');)"},
+                      RenderCase{"JsonNumber", "__TEMPLATE_number__", "JSON.parse('42')"},
+                      RenderCase{"JsonObject", "p=__TEMPLATE_object__", R"(p=JSON.parse('{"pattern":"brownfield"}'))"},
+                      RenderCase{"NameWithUnderscore", "__TEMPLATE_os_name__", R"(JSON.parse('"windows"'))"},
+                      RenderCase{"RawUnchanged", "f=__RAW_code__;", R"(f=function () { return 'it\'s'; };)"},
+                      RenderCase{"RawEmpty", "a;__RAW_empty__;b", "a;;b"},
+                      RenderCase{"Adjacent", "__RAW_empty____TEMPLATE_number____RAW_empty__", "JSON.parse('42')"},
+                      RenderCase{"UnknownNameKept", "__TEMPLATE_nope__ __RAW_nope__", "__TEMPLATE_nope__ __RAW_nope__"},
+                      RenderCase{"KindsDoNotMix", "__RAW_number__ __TEMPLATE_code__",
+                                 "__RAW_number__ __TEMPLATE_code__"},
+                      RenderCase{"UnterminatedKept", "x __RAW_code", "x __RAW_code"},
+                      RenderCase{"ExtraUnderscoreBefore", "___RAW_empty__", "_"},
+                      RenderCase{"NoPlaceholders", "const __proto__ = 1;", "const __proto__ = 1;"}),
     [](const auto& info) { return info.param.name; });
 
 // Small templates of the same shape as the page files, so the assembly's order and inputs show.
@@ -59,8 +59,9 @@ bridge::PageScriptTemplates fixtures() {
   bridge::PageScriptTemplates t;
   t.presence = "presence;";
   t.metadata = "metadata(__TEMPLATE_window_label__,__TEMPLATE_webview_label__);";
-  t.main = "main{__RAW_freeze_prototype__;__RAW_pattern_script__;__RAW_ipc_script__;__RAW_core_script__;"
-           "__RAW_event_initialization_script__;}";
+  t.main =
+      "main{__RAW_freeze_prototype__;__RAW_pattern_script__;__RAW_ipc_script__;__RAW_core_script__;"
+      "__RAW_event_initialization_script__;}";
   t.freeze_prototype = "freeze()";
   t.pattern = "pattern(__TEMPLATE_pattern__)";
   t.ipc_brownfield = "ipc(__TEMPLATE_isolation_origin__)";
@@ -71,8 +72,9 @@ bridge::PageScriptTemplates fixtures() {
 
 TEST(InjectedScripts, ComeInTheirFixedOrder) {
   const auto t = fixtures();
-  bridge::ScriptAssembly in{"invoke;", {}, "main", "main-webview", {"opener;", "path;", "event-ext;", "drag;"},
-                            {"page-api;", "opener-api;"}, {"own;"}};
+  bridge::ScriptAssembly in{
+      "invoke;", {}, "main", "main-webview", {"opener;", "path;", "event-ext;", "drag;"}, {"page-api;", "opener-api;"},
+      {"own;"}};
   const std::vector<std::string> expected{
       "presence;",
       "invoke;",
