@@ -1,6 +1,7 @@
 #include "bridge/bridge.hpp"
 
 #include <cstdio>
+#include <exception>
 
 #include "bridge/call_message.hpp"
 #include "bridge/scheme_request.hpp"
@@ -88,12 +89,20 @@ void Bridge::dispatch(PageCall call, const std::shared_ptr<shell::Webview>& webv
   shell::Invocation invocation{std::move(call), {}, window_label, webview_label, webview, std::move(to.grants),
                                std::move(route)};
   invocation.command = to_extension ? std::move(to.extension_command) : invocation.call.cmd;
-  bool taken;
-  if (to_extension) {
-    shell::Extension* extension = app_.extensions().find(to.extension);
-    taken = extension && extension->handle(std::move(invocation));
-  } else {
-    taken = app_.run_command_handler(std::move(invocation));
+  bool taken = false;
+  try {
+    if (to_extension) {
+      shell::Extension* extension = app_.extensions().find(to.extension);
+      taken = extension && extension->handle(std::move(invocation));
+    } else {
+      taken = app_.run_command_handler(std::move(invocation));
+    }
+  } catch (const std::exception& e) {
+    // A handler's fault must not take the process down; the page learns what went wrong. A route
+    // the handler had already taken was destroyed on the way out and has answered by itself.
+    std::fprintf(stderr, "velomarch: command %s failed: %s\n", invocation.command.c_str(), e.what());
+    if (invocation.reply.pending()) std::move(invocation.reply).fail(e.what());
+    return;
   }
   // A handler that declines leaves the invocation as it was.
   if (!taken && invocation.reply.pending())

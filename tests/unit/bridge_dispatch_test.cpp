@@ -149,3 +149,46 @@ TEST_F(Dispatch, AMessageForAWebviewThatIsGoneIsIgnored) {
 
 }  // namespace
 }  // namespace velomarch::bridge
+
+namespace velomarch::bridge {
+namespace {
+
+// Faults inside handlers reach the page as failures; the process goes on.
+TEST(HandlerFaults, AnExceptionBeforeTheRouteIsTakenFailsTheCallWithItsText) {
+  testing::TestApp t([](shell::Invocation&&) -> bool { throw std::runtime_error("handler broke"); });
+  ::testing::internal::CaptureStderr();
+  auto answer = t.call(t.ipc_request("greet", R"({"name":"Ada"})"));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(header_of(answer, "Shell-Response"), "error");
+  EXPECT_EQ(body_text(answer), R"("handler broke")");
+}
+
+TEST(HandlerFaults, AnExceptionAfterTheRouteIsTakenAnswersWithTheDropText) {
+  testing::TestApp t([](shell::Invocation&& call) -> bool {
+    shell::Invocation mine = std::move(call);
+    throw std::runtime_error("late");
+  });
+  ::testing::internal::CaptureStderr();
+  auto answer = t.call(t.ipc_request("greet", R"({"name":"Ada"})"));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(body_text(answer), R"("command handler dropped the call without replying")");
+}
+
+TEST(HandlerFaults, AnAsynchronousTaskThatThrowsStillAnswersOnce) {
+  shell::Application* app = nullptr;
+  testing::TestApp t([&app](shell::Invocation&& call) -> bool {
+    app->tasks().spawn([call = std::move(call)]() mutable { throw std::runtime_error("task broke"); });
+    return true;
+  });
+  app = t.app.get();
+  ::testing::internal::CaptureStderr();
+  auto answers = t.webview->request("ipc", t.ipc_request("greet", R"({"name":"Ada"})"));
+  t.app->tasks().join();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(answers->size(), 1u);
+  EXPECT_EQ(body_text(answers->front()), R"("command handler dropped the call without replying")");
+  EXPECT_NE(log.find("task broke"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velomarch::bridge

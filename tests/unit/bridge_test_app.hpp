@@ -17,8 +17,10 @@ namespace velomarch::testing {
 inline constexpr std::string_view kServiceOrigin = "https://app.velomarch.com";
 
 struct TestApp {
-  explicit TestApp(shell::ApplicationBuilder builder = shell::ApplicationBuilder()) {
-    if (!builder.failure()) builder.set_command_handler(bridge::app_command_handler(run_app_command));
+  // With `handler` null, the application's own commands (greet) answer.
+  explicit TestApp(shell::CommandHandler handler = nullptr) {
+    shell::ApplicationBuilder builder;
+    builder.set_command_handler(handler ? std::move(handler) : bridge::app_command_handler(run_app_command));
     auto built = bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
                                            {.worker_threads = 2});
     if (!built) throw std::runtime_error(built.error());
