@@ -46,4 +46,11 @@ std::vector<std::string> assemble_injected_scripts(const PageScriptTemplates& t,
   return out;
 }
 
+std::string top_level_only(std::string_view script) {
+  std::string out = "if (window.top === window.self) {\n";
+  out.append(script);
+  out += "\n}\n";
+  return out;
+}
+
 }  // namespace velomarch::bridge

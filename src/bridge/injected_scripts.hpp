@@ -32,4 +32,7 @@ std::string render_metadata_script(const PageScriptTemplates& templates, std::st
                                    std::string_view webview_label);
 std::vector<std::string> assemble_injected_scripts(const PageScriptTemplates& templates, const ScriptAssembly& in);
 
+// Limits a document script to the top-level document: webviews run such scripts in frames too.
+std::string top_level_only(std::string_view script);
+
 }  // namespace velomarch::bridge

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "bridge/injected_scripts.hpp"
 #include "embedded/webview_ipc_script.hpp"
 #include "embedded/webview_stand_in_script.hpp"
 #include "platform/chromium/base64.hpp"
@@ -39,10 +40,6 @@ std::string exception_text(const json::object& details) {
 }
 
 // Top-level documents only, as the product's webview marks its scripts.
-std::string top_level_only(const std::string& source) {
-  return "if (window.top === window.self) {\n" + source + "\n}\n";
-}
-
 }  // namespace
 
 ChromiumPage::ChromiumPage(std::shared_ptr<DevToolsClient> client, TaskLoop& loop, std::string target_id,
@@ -61,7 +58,7 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless) {
   steps.push_back(
       c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::webview_stand_in_script)}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
-                         {{"source", top_level_only(std::string(embedded::webview_ipc_script))}}, s));
+                         {{"source", bridge::top_level_only(std::string(embedded::webview_ipc_script))}}, s));
   steps.push_back(c.call("Emulation.setUserAgentOverride", {{"userAgent", settings.user_agent}}, s));
   const char* scheme = settings.color_scheme == ColorScheme::Dark ? "dark" : "light";
   steps.push_back(c.call("Emulation.setEmulatedMedia",
@@ -79,7 +76,7 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless) {
 }
 
 void ChromiumPage::add_document_script(const std::string& source) {
-  client_->send("Page.addScriptToEvaluateOnNewDocument", {{"source", top_level_only(source)}}, session_id_);
+  client_->send("Page.addScriptToEvaluateOnNewDocument", {{"source", bridge::top_level_only(source)}}, session_id_);
 }
 
 void ChromiumPage::intercept(const std::string& url_pattern, RequestHandler handler) {

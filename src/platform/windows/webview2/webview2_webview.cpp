@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "bridge/injected_scripts.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
@@ -60,13 +61,6 @@ const char* reason_phrase(int status) {
 }
 }  // namespace
 
-std::string top_level_only(std::string_view script) {
-  std::string out = "if (window.top === window.self) {\n";
-  out.append(script);
-  out += "\n}";
-  return out;
-}
-
 WebView2Webview::WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
                                  ComPtr<ICoreWebView2Environment> environment,
                                  ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme)
@@ -98,7 +92,7 @@ void WebView2Webview::run_on_loop(shell::LoopTask task) {
 
 void WebView2Webview::add_document_script(std::string script) {
   if (!webview_) return;
-  const std::wstring text = windows::widen(top_level_only(script));
+  const std::wstring text = windows::widen(bridge::top_level_only(script));
   webview_->AddScriptToExecuteOnDocumentCreated(text.c_str(),
                                                 make_handler<ScriptAdded>([](HRESULT, LPCWSTR) { return S_OK; }).get());
 }

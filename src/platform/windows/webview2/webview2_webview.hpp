@@ -57,7 +57,4 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Runs `script` only in the top-level document: WebView2 runs document scripts in frames too.
-std::string top_level_only(std::string_view script);
-
 }  // namespace velomarch::webview2
