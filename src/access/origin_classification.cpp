@@ -10,9 +10,9 @@ constexpr std::string_view kLocalhostSuffix = ".localhost";
 bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 // The shell's own address takes the page's scheme when that is https, else http.
-Origin shell_protocol_origin(std::string_view page_scheme) {
-  const std::string scheme = page_scheme == "https" ? "https" : "http";
-  return Origin{scheme, std::string(kShellHost), default_port(scheme)};
+OriginView shell_protocol_origin(std::string_view page_scheme) {
+  const std::string_view scheme = page_scheme == "https" ? "https" : "http";
+  return OriginView{scheme, kShellHost, default_port(scheme)};
 }
 
 bool is_custom_protocol_host(std::string_view host, const std::vector<std::string>& protocols) {
@@ -26,12 +26,15 @@ bool is_custom_protocol_host(std::string_view host, const std::vector<std::strin
 }  // namespace
 
 CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
-  const Origin page = page_origin(page_url);
+  // Views, so the common case copies no text; the storage is filled only for unusual URLs.
+  Origin page_storage, frontend_storage;
+  const OriginView page = page_origin(page_url, page_storage);
   const bool web = is_web_scheme(page.scheme);
   // Any port of shell.localhost is the shell's own content.
-  const bool local = (web && page.host == kShellHost) ||
-                     page == (rules.frontend ? page_origin(*rules.frontend) : shell_protocol_origin(page.scheme)) ||
-                     (web && is_custom_protocol_host(page.host, rules.custom_protocols));
+  const bool local =
+      (web && page.host == kShellHost) ||
+      page == (rules.frontend ? page_origin(*rules.frontend, frontend_storage) : shell_protocol_origin(page.scheme)) ||
+      (web && is_custom_protocol_host(page.host, rules.custom_protocols));
   return {local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote, page_url};
 }
 

@@ -5,24 +5,23 @@
 namespace velomarch::access {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 bool plain_host_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-         c == '_' || c == '~';
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == '~';
 }
 
-// Nothing when the text needs the full parser.
-std::optional<Origin> fast_origin(std::string_view text) {
+bool is_lower_case(std::string_view s) {
+  for (char c : s)
+    if (c >= 'A' && c <= 'Z') return false;
+  return true;
+}
+
+// Nothing when the text needs the full parser. Url::parse leaves scheme and host in lower case,
+// so text with upper case there is rare and takes the slow path rather than a lowered copy.
+std::optional<OriginView> fast_origin(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  Origin o{lowered(text.substr(0, colon)), {}, std::nullopt};
+  OriginView o{text.substr(0, colon), {}, std::nullopt};
+  if (!is_lower_case(o.scheme)) return std::nullopt;
   std::string_view rest = text.substr(colon + 1);
   if (!rest.starts_with("//")) {
     o.port = default_port(o.scheme);
@@ -35,10 +34,9 @@ std::optional<Origin> fast_origin(std::string_view text) {
     authority.remove_prefix(at + 1);
   }
   const auto port_colon = authority.find(':');
-  const std::string_view host = authority.substr(0, port_colon);
-  for (char c : host)
+  o.host = authority.substr(0, port_colon);
+  for (char c : o.host)
     if (!plain_host_char(c)) return std::nullopt;
-  o.host = lowered(host);
   const std::string_view port = port_colon == std::string_view::npos ? "" : authority.substr(port_colon + 1);
   if (port.empty()) {
     o.port = default_port(o.scheme);
@@ -53,9 +51,16 @@ std::optional<Origin> fast_origin(std::string_view text) {
 
 }  // namespace
 
+OriginView page_origin(const Url& url, Origin& storage) {
+  if (auto o = fast_origin(url.text())) return *o;
+  storage = url.origin();
+  return {storage.scheme, storage.host, storage.port};
+}
+
 Origin page_origin(const Url& url) {
-  if (auto o = fast_origin(url.text())) return std::move(*o);
-  return url.origin();
+  Origin storage;
+  const OriginView o = page_origin(url, storage);
+  return {std::string(o.scheme), std::string(o.host), o.port};
 }
 
 }  // namespace velomarch::access

@@ -20,7 +20,8 @@ bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view labe
 }  // namespace
 
 PermissionAuthority::PermissionAuthority(std::shared_ptr<const AccessTable> table)
-    : table_(table ? std::move(table) : std::make_shared<const AccessTable>()) {}
+    : table_(table ? std::move(table) : std::make_shared<const AccessTable>()),
+      has_application_manifest_(table_->has_application_manifest()) {}
 
 std::optional<std::vector<CommandGrant>> PermissionAuthority::resolve_access(std::string_view command,
                                                                              std::string_view window_label,
@@ -42,11 +43,6 @@ std::optional<std::vector<CommandGrant>> PermissionAuthority::resolve_access(std
   }
   if (retained.empty()) return std::nullopt;
   return retained;
-}
-
-bool PermissionAuthority::has_application_manifest() const {
-  std::shared_lock hold(lock_);
-  return table_->has_application_manifest();
 }
 
 }  // namespace velomarch::access

@@ -36,12 +36,14 @@ class PermissionAuthority {
   std::optional<std::vector<CommandGrant>> resolve_access(std::string_view command, std::string_view window_label,
                                                           std::string_view webview_label,
                                                           const CallOrigin& origin) const;
-  bool has_application_manifest() const;  // [thread-safe]
+  bool has_application_manifest() const { return has_application_manifest_; }  // [thread-safe]
   // For global_scope / command_scope reads by handlers; the table never changes. [thread-safe]
   const AccessTable& table() const { return *table_; }
 
  private:
   std::shared_ptr<const AccessTable> table_;
+  // Fixed with the table; kept apart so a call takes the lock once, for its lookup.
+  bool has_application_manifest_;
   mutable std::shared_mutex lock_;
 };
 

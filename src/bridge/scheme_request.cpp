@@ -63,7 +63,9 @@ std::string command_key_from_url(std::string_view url) {
   if (!url.empty() && url.front() == '/') url.remove_prefix(1);
   const bool plain = url.find('%') == std::string_view::npos &&
                      std::all_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return plain ? std::string(url) : repair_utf8(percent_decode(url));
+  if (plain) return std::string(url);
+  std::string key = percent_decode(url);
+  return is_valid_utf8(key) ? key : repair_utf8(key);
 }
 
 shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {

@@ -4,14 +4,17 @@ namespace velomarch::bridge {
 namespace {
 RawBytes bytes_of(std::string_view text) { return RawBytes(text.begin(), text.end()); }
 
-shell::SchemeResponse reply(std::string_view content_type, std::string_view verdict, RawBytes body) {
+HeaderMap reply_headers(std::string_view content_type, std::string_view verdict) {
   shell::SchemeResponse r;
   r.headers.emplace("Content-Type", content_type);
   r.headers.emplace("Shell-Response", verdict);
-  r.body = std::move(body);
   add_cross_origin_headers(r);
-  return r;
+  return std::move(r.headers);
 }
+
+// Every outcome answer carries one of three header sets; copying a finished map is cheaper than
+// building one per call.
+shell::SchemeResponse reply(const HeaderMap& headers, RawBytes body) { return {200, headers, std::move(body)}; }
 
 class SchemeReplySink final : public shell::ReplySink {
  public:
@@ -50,13 +53,16 @@ shell::SchemeResponse text_response(int status, std::string_view text) {
 shell::SchemeResponse outcome_response(CallOutcome outcome) {
   struct Visitor {
     shell::SchemeResponse operator()(CallOutcome::JsonSuccess& s) {
-      return reply("application/json", "ok", bytes_of(s.json_text));
+      static const HeaderMap headers = reply_headers("application/json", "ok");
+      return reply(headers, bytes_of(s.json_text));
     }
     shell::SchemeResponse operator()(CallOutcome::BytesSuccess& s) {
-      return reply("application/octet-stream", "ok", std::move(s.bytes));
+      static const HeaderMap headers = reply_headers("application/octet-stream", "ok");
+      return reply(headers, std::move(s.bytes));
     }
     shell::SchemeResponse operator()(CallOutcome::Failure& f) {
-      return reply("application/json", "error", bytes_of(json::serialize(f.value)));
+      static const HeaderMap headers = reply_headers("application/json", "error");
+      return reply(headers, bytes_of(json::serialize(f.value)));
     }
   };
   return std::visit(Visitor{}, outcome.value);

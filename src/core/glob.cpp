@@ -53,20 +53,23 @@ bool GlobPattern::token_matches(const Token& t, char32_t c) const {
   return false;
 }
 
-bool GlobPattern::matches(std::string_view text_utf8) const {
-  const std::u32string s = utf8_to_code_points(text_utf8);
-  // Iterative matching with one backtrack point per `*`: linear in practice, no recursion.
+bool GlobPattern::matches(std::string_view text) const {
+  // Iterative matching with one backtrack point per `*`: linear in practice, no recursion. The
+  // text is decoded as it goes (positions are byte offsets), so a match allocates nothing.
   std::size_t ti = 0, si = 0;
   std::optional<std::size_t> star_t, star_s;
-  while (si < s.size()) {
+  while (si < text.size()) {
+    char32_t c;
+    const std::size_t n = next_code_point(text, si, c);
     if (ti < tokens_.size() && tokens_[ti].kind == Token::AnyRun) {
       star_t = ti++;
       star_s = si;
-    } else if (ti < tokens_.size() && token_matches(tokens_[ti], s[si])) {
-      ++ti, ++si;
+    } else if (ti < tokens_.size() && token_matches(tokens_[ti], c)) {
+      ++ti, si += n;
     } else if (star_t) {
+      char32_t skipped;
       ti = *star_t + 1;
-      si = ++*star_s;
+      si = *star_s += next_code_point(text, *star_s, skipped);
     } else {
       return false;
     }

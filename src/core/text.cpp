@@ -47,6 +47,22 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::size_t next_code_point(std::string_view text, std::size_t i, char32_t& out) {
+  if (const std::size_t n = decode_one(text, i, out)) return n;
+  out = U'\uFFFD';
+  return 1;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    const std::size_t n = decode_one(text, i, c);
+    if (!n) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::u32string utf8_to_code_points(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());

@@ -8,6 +8,10 @@ namespace velomarch {
 
 // Decodes UTF-8; every byte that does not start a valid sequence becomes U+FFFD.
 std::u32string utf8_to_code_points(std::string_view text);
+// The code point starting at byte `i` (< text.size()) read as utf8_to_code_points reads it; returns
+// how many bytes it took.
+std::size_t next_code_point(std::string_view text, std::size_t i, char32_t& out);
+bool is_valid_utf8(std::string_view text);
 // Re-encodes text as valid UTF-8, replacing invalid bytes with U+FFFD.
 std::string repair_utf8(std::string_view bytes);
 void append_utf8(std::string& out, char32_t c);

@@ -13,6 +13,39 @@ std::string lower(std::string s) {
   return s;
 }
 boost::urls::url_view view(const std::string& text) { return boost::urls::url_view(text); }
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_unreserved(char c) { return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+
+// "scheme://host[:port][/path]" made only of characters the normaliser leaves alone (apart from
+// the case of scheme and host) gives the same text as the full parse; page origins and request
+// URLs are nearly always of this form, and each call of the bridge parses one. Nothing otherwise.
+std::optional<std::string> parse_plain(std::string_view text) {
+  const std::size_t scheme_end = text.find("://");
+  if (scheme_end == std::string_view::npos || scheme_end == 0 || !is_alpha(text[0])) return std::nullopt;
+  for (char c : text.substr(0, scheme_end))
+    if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+  const std::size_t host_at = scheme_end + 3;
+  std::size_t i = host_at;
+  while (i < text.size() && is_unreserved(text[i])) ++i;
+  const std::size_t host_end = i;
+  if (host_end == host_at) return std::nullopt;
+  if (i < text.size() && text[i] == ':')
+    for (++i; i < text.size() && is_digit(text[i]);) ++i;
+  const std::size_t path_at = i;
+  for (; i < text.size(); ++i)
+    if (!is_unreserved(text[i]) && text[i] != '/') return std::nullopt;
+  if (path_at < text.size() && text[path_at] != '/') return std::nullopt;
+
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (std::size_t k = 0; k < host_end; ++k) out += ascii_lower(text[k]);
+  out.append(text.substr(host_end));
+  if (path_at == text.size() && default_port(std::string_view(out).substr(0, scheme_end))) out += '/';
+  return out;
+}
 }  // namespace
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
@@ -23,6 +56,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 }
 
 std::optional<Url> Url::parse(std::string_view text) {
+  if (auto plain = parse_plain(text)) return Url(std::move(*plain));
   auto r = boost::urls::parse_uri(boost::core::string_view(text.data(), text.size()));
   if (!r) return std::nullopt;
   boost::urls::url u(*r);

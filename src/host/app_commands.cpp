@@ -10,8 +10,10 @@ constexpr std::string_view kGreet = "greet";
 CallOutcome greet(const CallBody& args) {
   auto name = extract_arg<std::string_view>(args, kGreet, "name");
   if (!name) return CallOutcome::fail(name.error());
-  std::string greeting = "Hello, ";
-  greeting.append(*name).append("! You've been greeted from the native side!");
+  constexpr std::string_view kBefore = "Hello, ", kAfter = "! You've been greeted from the native side!";
+  std::string greeting;
+  greeting.reserve(kBefore.size() + name->size() + kAfter.size());
+  greeting.append(kBefore).append(*name).append(kAfter);
   return CallOutcome::ok_json(json_quote(greeting));
 }
 

@@ -37,6 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
                     GlobCase{"a.b", "aXb", false}, GlobCase{"(x)+", "(x)+", true},
                     GlobCase{"**", "anything", true}));
 
+// Characters are code points, also when a `*` backtracks over them; an invalid byte is one U+FFFD.
+INSTANTIATE_TEST_SUITE_P(Utf8, GlobMatch,
+                         testing::Values(GlobCase{"*é", "aéé", true}, GlobCase{"*é?", "éaé", false},
+                                         GlobCase{"a*?", "aé", true}, GlobCase{"*z", "é\xFFz", true},
+                                         GlobCase{"?", "\xFF", true}, GlobCase{"??", "\xE2\x9C", true},
+                                         GlobCase{"\xEF\xBF\xBD", "\xFF", true}));
+
 TEST(GlobCompile, UnclosedSetIsRejected) {
   EXPECT_FALSE(GlobPattern::compile("[abc"));
   EXPECT_FALSE(GlobPattern::compile("x[!"));

@@ -20,6 +20,24 @@ TEST(RepairUtf8, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(repair_utf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                    // overlong
 }
 
+TEST(Utf8, ValidOnlyWhenRepairChangesNothing) {
+  for (const char* text : {"", "ok", "gr\xC3\xBC\xC3\x9F", "\xF0\x9F\x98\x80", "a\xFF", "\xE2\x9C", "\xED\xA0\x80",
+                           "\xC0\xAF", "\xF4\x90\x80\x80"})
+    EXPECT_EQ(is_valid_utf8(text), repair_utf8(text) == text) << text;
+}
+
+TEST(Utf8, NextCodePointReadsAsTheWholeTextDecoderDoes) {
+  const std::string text = "a\xC3\xA9\xFF\xE2\x9C\xF0\x9F\x98\x80";
+  std::u32string stepped;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    i += next_code_point(text, i, c);
+    stepped += c;
+  }
+  EXPECT_EQ(stepped, utf8_to_code_points(text));
+  EXPECT_EQ(stepped, (std::u32string{U'a', U'\u00E9', U'\uFFFD', U'\uFFFD', U'\uFFFD', U'\U0001F600'}));
+}
+
 TEST(EscapeSingleQuoted, EscapesBackslashesAndSingleQuotesOnly) {
   EXPECT_EQ(escape_single_quoted(R"({"a":"it's \"x\" \\ y"})"), R"({"a":"it\'s \\"x\\" \\\\ y"})");
 }
