@@ -21,9 +21,14 @@ class LabelledSet {
     const std::string label = item->label();
     items_[label] = std::move(item);
   }
+  // The item is let go of after the lock: its destructor may call back into this set.
   VELOMARCH_ANY_THREAD void remove(std::string_view label) {
+    std::shared_ptr<T> removed;
     std::lock_guard lock(mutex_);
-    if (auto it = items_.find(label); it != items_.end()) items_.erase(it);
+    if (auto it = items_.find(label); it != items_.end()) {
+      removed = std::move(it->second);
+      items_.erase(it);
+    }
   }
   VELOMARCH_ANY_THREAD std::shared_ptr<T> find(std::string_view label) const {
     std::lock_guard lock(mutex_);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Windows tests under Wine + Xvfb: the cross-compiled GoogleTest program, then the real
-# velomarch.exe as a user starts it on a machine without a WebView2 runtime.
+# Windows tests under Wine + Xvfb: the cross-compiled GoogleTest program, the real velomarch.exe as
+# a user starts it on a machine without a WebView2 runtime, then with our runtime stand-in registered.
 source "$(dirname "$0")/../../scripts/lib.sh"
 
 BUILD=${VELOMARCH_WINDOWS_BUILD:-$ROOT/build/windows}
@@ -91,30 +91,107 @@ check_missing_runtime() {
   echo "missing-runtime start-up: one dialog, dismissed, exit code 101"
 }
 
-# The real exe with the stand-in registered: it must find it and create the environment with this
-# user's data folder, this build's arguments and options. The stand-in has no controller, so the
-# start-up then fails the documented way, without a dialog.
-check_standin_creation() {
-  local log="$ARTIFACTS/standin-calls.log" stderr_file="$ARTIFACTS/standin-exe.stderr" rc=0 local_app_data
+# What the exe must hand the runtime when it creates the environment for this user.
+expected_environment_line() {
+  local local_app_data
   local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
-  rm -f "$log"
-  VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$WIN_EXE" 2>"$stderr_file" || rc=$?
-  [ "$rc" -eq 101 ] || fail "stand-in: exit code $rc, expected 101 (stderr: $(cat "$stderr_file"))"
-  tr -d '\r' <"$stderr_file" | grep -q '^Failed to setup app: failed to create webview: ' ||
-    fail "stand-in: unexpected standard error: $(cat "$stderr_file")"
-  local expected="CreateWebViewEnvironmentWithOptionsInternal checkRunningInstance=1 runtimeKind=0"
-  expected+=" userDataFolder=$local_app_data\\velomarch.com.app-windows"
-  expected+=" additionalBrowserArguments=--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
-  expected+=" --autoplay-policy=no-user-gesture-required language=en-US targetCompatibleBrowserVersion=143.0.3650.58"
-  expected+=" allowSingleSignOn=0 exclusiveUserDataFolderAccess=0 customCrashReporting=0 customSchemes=0"
-  expected+=" trackingPrevention=1 browserExtensions=0"
-  [ "$(head -n 1 "$log")" = "$expected" ] || fail "stand-in: the exe created the environment with
-  $(head -n 1 "$log")
-expected
-  $expected"
-  [ "$(grep -c '^CreateWebViewEnvironmentWithOptionsInternal' "$log")" -eq 1 ] || fail "stand-in: more than one environment"
-  [ -z "$(windows_named '^Error$')" ] || fail "stand-in: a dialog was shown although a runtime is registered"
-  echo "stand-in runtime: found by the exe, environment created with the expected folder, arguments and options"
+  local line="CreateWebViewEnvironmentWithOptionsInternal checkRunningInstance=1 runtimeKind=0"
+  line+=" userDataFolder=$local_app_data\\velomarch.com.app-windows"
+  line+=" additionalBrowserArguments=--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
+  line+=" --autoplay-policy=no-user-gesture-required language=en-US targetCompatibleBrowserVersion=143.0.3650.58"
+  line+=" allowSingleSignOn=0 exclusiveUserDataFolderAccess=0 customCrashReporting=0 customSchemes=0"
+  line+=" trackingPrevention=1 browserExtensions=0"
+  echo "$line"
+}
+
+# The stand-in refuses to make a controller: the start-up fails the documented way, without a dialog.
+check_standin_controller_failure() {
+  local log="$ARTIFACTS/standin-failure/calls.log" stderr_file="$ARTIFACTS/standin-failure.stderr" rc=0
+  mkdir -p "$(dirname "$log")"
+  VELOMARCH_STANDIN_CONTROLLER=fail VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
+    timeout 120 wine "$WIN_EXE" 2>"$stderr_file" || rc=$?
+  [ "$rc" -eq 101 ] || fail "stand-in failure: exit code $rc, expected 101 (stderr: $(cat "$stderr_file"))"
+  tr -d '\r' <"$stderr_file" | grep -q '^Failed to setup app: failed to create webview: .*CreateCoreWebView2Controller' ||
+    fail "stand-in failure: unexpected standard error: $(cat "$stderr_file")"
+  [ -z "$(windows_named '^Error$')" ] || fail "stand-in failure: a dialog was shown although a runtime is registered"
+  echo "stand-in runtime without controllers: $(tr -d '\r' <"$stderr_file"), exit code 101"
+}
+
+# A whole session against the stand-in: the exe creates the environment, the controller and the
+# webview as this build must, the played page's two calls get their replies, and closing the
+# window with Alt+F4 ends the process with 0.
+check_standin_session() {
+  local dir="$ARTIFACTS/standin-session" rc=0 pid
+  local log="$dir/calls.log" stderr_file="$dir/stderr"
+  mkdir -p "$dir"
+  VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$WIN_EXE" 2>"$stderr_file" &
+  pid=$!
+  for _ in $(seq 1 300); do
+    grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$log" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 2  # the virtual desktop paints late
+  import -window root "$dir/window.png"
+  echo "stand-in session screenshot: $dir/window.png"
+  # Keys go to the window under the pointer; the window opens at the desktop's top left.
+  xdotool mousemove 400 300 key alt+F4 2>/dev/null
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "stand-in session: exit code $rc, expected 0 (stderr: $(cat "$stderr_file"); calls: $(cat "$log"))"
+
+  local scripts
+  scripts=$(grep -c '^Webview.AddScriptToExecuteOnDocumentCreated ' "$log")
+  local expected
+  expected="$(expected_environment_line)
+Environment10.CreateCoreWebView2ControllerOptions
+Environment10.CreateCoreWebView2ControllerWithOptions parent=Shell WebView Host privateMode=0 profileName=
+Settings.put_IsStatusBarEnabled 0
+Settings.put_AreDefaultContextMenusEnabled 1
+Settings.put_IsZoomControlEnabled 0
+Settings.put_AreDevToolsEnabled 0
+Settings.put_IsScriptEnabled 1
+Settings2.put_UserAgent VeloMarch-App
+Settings.put_IsGeneralAutofillEnabled 1
+Settings.put_IsPinchZoomEnabled 0
+Settings.put_IsSwipeNavigationEnabled 0
+Settings.put_IsNonClientRegionSupportEnabled 1
+Profile.put_PreferredColorScheme 1
+Controller4.put_AllowExternalDrop 0
+Controller.put_Bounds 0,0,1024,768
+Controller.put_IsVisible 1
+$(for n in $(seq 1 "$scripts"); do printf 'Webview.AddScriptToExecuteOnDocumentCreated script-%02d.js\n' "$n"; done)
+Webview.AddWebResourceRequestedFilter http://shell.localhost/* context=0
+Webview.add_WebResourceRequested
+Webview.AddWebResourceRequestedFilter http://ipc.localhost/* context=0
+Webview.add_WebMessageReceived
+Webview.Navigate https://app.velomarch.com/
+Page: found the invoke key
+Page: ipc request POST http://ipc.localhost/greet
+Page: ipc response status=200 reason=OK headers=access-control-allow-origin: *; access-control-expose-headers: Shell-Response; Content-Type: application/json; Shell-Response: ok;  body=\"Hello, Ada Lovelace! You've been greeted from the native side!\"
+Page: posted message greet
+Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001, \"Hello, Grace Hopper! You've been greeted from the native side!\")
+Controller.Close"
+  if [ "$(cat "$log")" != "$expected" ]; then
+    diff <(echo "$expected") "$log" >&2 || true
+    fail "stand-in session: the calls differ from the expected ones (above: - expected, + recorded)"
+  fi
+
+  # Every document script runs in the top-level document only; the `ipc` global comes first; the
+  # invoke key is in exactly one of them.
+  local file
+  [ "$scripts" -ge 2 ] || fail "stand-in session: only $scripts document scripts"
+  for file in "$dir"/script-*.js; do
+    [ "$(head -n 1 "$file")" = "if (window.top === window.self) {" ] && [ "$(tail -c 3 "$file")" = $'\n}' ] ||
+      fail "stand-in session: $(basename "$file") is not limited to the top-level document"
+  done
+  cmp -s "$dir/script-01.js" <(printf 'if (window.top === window.self) {\n'; cat "$ROOT/src/page/webview_ipc.js"; printf '\n}\n') ||
+    fail "stand-in session: the first document script is not the page's ipc global"
+  local key
+  key=$(grep -ho "invokeKey = JSON.parse('\"[^\"]*\"')" "$dir"/script-*.js | sed "s/.*('\"//; s/\"')//")
+  [ "$(echo "$key" | wc -l)" -eq 1 ] && [ "${#key}" -ge 20 ] || fail "stand-in session: no single invoke key in the scripts"
+  [ "$(grep -lF -- "$key" "$dir"/script-*.js | wc -l)" -eq 1 ] || fail "stand-in session: the invoke key is in more than one script"
+  [ -z "$(windows_named '^Error$')" ] || fail "stand-in session: a dialog was shown although a runtime is registered"
+  echo "stand-in runtime: environment, controller, settings, $scripts document scripts, shell/ipc filters and navigation as expected; ipc and message calls answered; closed with exit code 0"
 }
 
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
@@ -130,7 +207,10 @@ loader_scenario() {
   fi
   VELOMARCH_RUNTIME_SCENARIO=$scenario VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
     timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
-  [ "$scenario" != per-user ] || check_standin_creation
+  if [ "$scenario" = per-user ]; then
+    check_standin_controller_failure
+    check_standin_session
+  fi
   [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
 }
 

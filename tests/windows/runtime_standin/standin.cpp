@@ -1,40 +1,24 @@
 // The runtime stand-in: exports the creation entry point a loader calls, records each call with
 // the values it read through the options object, and answers through the caller's message loop
-// with an environment of its own, as the real runtime answers asynchronously.
+// with an environment of its own, as the real runtime answers asynchronously. The environment makes
+// controllers whose webview plays a page once the program navigates (see standin_webview.cpp).
+//
+// VELOMARCH_STANDIN_CONTROLLER=fail makes controller creation fail, for the program's failure path.
 #include <windows.h>
 
-#include <cstdio>
-#include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
 
+#include "runtime_standin/standin_log.hpp"
+#include "runtime_standin/standin_requests.hpp"
+#include "runtime_standin/standin_webview.hpp"
 #include "support/com_fakes.hpp"
 
 namespace {
 
 using namespace velomarch::webview2;
-
-std::mutex lock;
-std::wstring calls;  // one line per call
-
-void record(const std::wstring& line) {
-  std::lock_guard<std::mutex> guard(lock);
-  calls += line + L"\n";
-  wchar_t path[MAX_PATH];
-  if (GetEnvironmentVariableW(L"VELOMARCH_STANDIN_LOG", path, MAX_PATH) > 0) {
-    if (FILE* f = _wfopen(path, L"ab")) {
-      const std::string utf8 = [&] {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string out(n > 0 ? n - 1 : 0, '\0');
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), n, nullptr, nullptr);
-        return out;
-      }();
-      std::fprintf(f, "%s\n", utf8.c_str());
-      std::fclose(f);
-    }
-  }
-}
+using velomarch::standin::co_string;
+using velomarch::standin::later;
+using velomarch::standin::record;
 
 std::wstring text(LPWSTR value) {
   std::wstring out = value ? value : L"<null>";
@@ -87,46 +71,98 @@ std::wstring describe_options(IUnknown* unknown) {
   return out;
 }
 
+class ControllerOptions final : public fakes::Counted<ICoreWebView2ControllerOptions> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
+    *value = co_string(profile_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_ProfileName(LPCWSTR value) override {
+    profile_ = value ? value : L"";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
+    *value = private_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) override {
+    private_ = value;
+    return S_OK;
+  }
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2ControllerOptions::iid); }
+
+ private:
+  std::wstring profile_;
+  BOOL private_ = FALSE;
+};
+
+std::wstring class_of(HWND window) {
+  wchar_t name[256] = L"";
+  if (!window || !GetClassNameW(window, name, 256)) return L"<no window>";
+  return name;
+}
+
+bool controllers_fail() {
+  wchar_t mode[16] = L"";
+  return GetEnvironmentVariableW(L"VELOMARCH_STANDIN_CONTROLLER", mode, 16) > 0 && std::wstring(mode) == L"fail";
+}
+
 class StandInEnvironment final : public fakes::Counted<fakes::NotImplementedEnvironment> {
  public:
   HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
     record(L"Environment.get_BrowserVersionString");
-    const wchar_t kVersion[] = L"143.0.3650.58";
-    *version = static_cast<LPWSTR>(CoTaskMemAlloc(sizeof kVersion));
-    std::memcpy(*version, kVersion, sizeof kVersion);
+    *version = co_string(L"143.0.3650.58");
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions**) override {
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2ControllerOptions(ICoreWebView2ControllerOptions** options) override {
     record(L"Environment10.CreateCoreWebView2ControllerOptions");
-    return E_NOTIMPL;
+    *options = new ControllerOptions;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
-  CreateCoreWebView2Controller(HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
-    record(L"Environment.CreateCoreWebView2Controller");
-    return E_NOTIMPL;
+  CreateCoreWebView2ControllerWithOptions(HWND parent, ICoreWebView2ControllerOptions* options,
+                                          ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    BOOL private_mode = FALSE;
+    LPWSTR profile = nullptr;
+    if (options) {
+      options->get_IsInPrivateModeEnabled(&private_mode);
+      options->get_ProfileName(&profile);
+    }
+    record(L"Environment10.CreateCoreWebView2ControllerWithOptions parent=" + class_of(parent) + L" privateMode=" +
+           (private_mode ? L"1" : L"0") + L" profileName=" + (profile ? profile : L"<null>"));
+    CoTaskMemFree(profile);
+    return answer(parent, handler);
+  }
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    record(L"Environment.CreateCoreWebView2Controller parent=" + class_of(parent));
+    return answer(parent, handler);
+  }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) override {
+    *response = new velomarch::standin::Response(content, status, reason ? reason : L"", headers ? headers : L"");
+    return S_OK;
   }
 
  protected:
   bool offers(REFIID riid) const override {
     return IsEqualIID(riid, ICoreWebView2Environment::iid) || IsEqualIID(riid, ICoreWebView2Environment10::iid);
   }
-};
 
-// Handlers waiting for the caller's loop to dispatch our timer.
-std::deque<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>> pending;
-
-void CALLBACK answer_pending(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> handler;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    if (pending.empty()) return;
-    handler = pending.front();
-    pending.pop_front();
+ private:
+  static HRESULT answer(HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    if (!handler) return E_POINTER;
+    auto done = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler);
+    if (controllers_fail()) {
+      later([done] { done->Invoke(E_ACCESSDENIED, nullptr); });
+    } else {
+      later([done, parent] { done->Invoke(S_OK, velomarch::standin::make_controller(parent).get()); });
+    }
+    return S_OK;
   }
-  auto environment = ComPtr<ICoreWebView2Environment>::adopt(new StandInEnvironment);
-  handler->Invoke(S_OK, environment.get());
-}
+};
 
 }  // namespace
 
@@ -139,18 +175,17 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
          L" userDataFolder=" + (user_data_folder ? std::wstring(user_data_folder) : L"<null>") +
          describe_options(options));
   if (!handler) return E_POINTER;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    pending.push_back(ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler));
-  }
-  SetTimer(nullptr, 0, 0, answer_pending);
+  auto done = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler);
+  later([done] {
+    auto environment = ComPtr<ICoreWebView2Environment>::adopt(new StandInEnvironment);
+    done->Invoke(S_OK, environment.get());
+  });
   return S_OK;
 }
 
 // Everything recorded so far, for tests that load the stand-in into their own process.
 extern "C" __declspec(dllexport) const wchar_t* VelomarchStandInCalls() {
   static std::wstring snapshot;
-  std::lock_guard<std::mutex> guard(lock);
-  snapshot = calls;
+  snapshot = velomarch::standin::utf16(velomarch::standin::recorded());
   return snapshot.c_str();
 }

@@ -56,6 +56,7 @@ void create_configured_windows(shell::Application& app, Win32EventLoop& loop, co
     // Called from the window's own procedure: let go of it once that has returned.
     options.destroyed = [&app, &loop, label] {
       loop.post_to_loop([&app, &loop, label] {
+        app.webviews().remove(label);
         app.windows().remove(label);
         if (app.windows().all().empty()) loop.request_exit(0);
       });

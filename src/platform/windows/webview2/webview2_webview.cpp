@@ -53,10 +53,14 @@ std::string host_of(const std::string& uri) {
 
 const char* reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 405: return "Method Not Allowed";
-    case 500: return "Internal Server Error";
-    default: return "";
+    case 200:
+      return "OK";
+    case 405:
+      return "Method Not Allowed";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "";
   }
 }
 }  // namespace
@@ -73,7 +77,15 @@ WebView2Webview::WebView2Webview(std::string label, std::string window_label, wi
   controller_->get_CoreWebView2(webview_.put());
 }
 
-WebView2Webview::~WebView2Webview() { *alive_ = false; }
+// The runtime keeps its browser process for a controller until it is closed explicitly.
+WebView2Webview::~WebView2Webview() {
+  *alive_ = false;
+  if (!controller_) return;
+  if (loop_.is_loop_thread())
+    controller_->Close();
+  else
+    loop_.post_to_loop([controller = controller_] { controller->Close(); });
+}
 
 void WebView2Webview::close() {
   *alive_ = false;
@@ -107,7 +119,8 @@ void WebView2Webview::register_scheme(std::string name, shell::SchemeHandler han
   resource_handler_added_ = true;
   EventRegistrationToken token{};
   webview_->add_WebResourceRequested(
-      make_handler<ResourceRequested>([this, alive = alive_](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+      make_handler<ResourceRequested>([this, alive = alive_](ICoreWebView2*,
+                                                             ICoreWebView2WebResourceRequestedEventArgs* args) {
         if (*alive) on_resource_requested(args);
         return S_OK;
       }).get(),
@@ -152,8 +165,8 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
 
 void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args,
                              ComPtr<ICoreWebView2Deferral> deferral, shell::SchemeResponse response) {
-  ComPtr<IStream> stream = ComPtr<IStream>::adopt(
-      SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
+  ComPtr<IStream> stream =
+      ComPtr<IStream>::adopt(SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   std::string header_text;
   for (const auto& [name, value] : response.headers) header_text += name + ": " + value + "\r\n";
   const std::wstring headers = windows::widen(header_text);
@@ -171,7 +184,8 @@ void WebView2Webview::on_message(shell::MessageHandler handler) {
   message_handler_added_ = true;
   EventRegistrationToken token{};
   webview_->add_WebMessageReceived(
-      make_handler<MessageReceived>([this, alive = alive_](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+      make_handler<MessageReceived>([this, alive = alive_](ICoreWebView2*,
+                                                           ICoreWebView2WebMessageReceivedEventArgs* args) {
         if (!*alive || !message_handler_) return S_OK;
         LPWSTR source = nullptr, text = nullptr;
         args->get_Source(&source);

@@ -1,0 +1,94 @@
+#include "runtime_standin/standin_log.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace velomarch::standin {
+namespace {
+
+std::mutex lock;
+std::string calls;
+std::deque<std::function<void()>> tasks;
+
+std::wstring log_path() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"VELOMARCH_STANDIN_LOG", path, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(path, n) : std::wstring();
+}
+
+void append(const std::wstring& path, std::string_view text, const wchar_t* mode) {
+  if (FILE* f = _wfopen(path.c_str(), mode)) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+void CALLBACK run_one(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  std::function<void()> task;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (tasks.empty()) return;
+    task = std::move(tasks.front());
+    tasks.pop_front();
+  }
+  task();
+}
+
+}  // namespace
+
+std::string utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring utf16(std::string_view text) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+void record(const std::string& line) {
+  std::lock_guard<std::mutex> guard(lock);
+  calls += line + "\n";
+  if (const std::wstring path = log_path(); !path.empty()) append(path, line + "\n", L"ab");
+}
+
+std::string recorded() {
+  std::lock_guard<std::mutex> guard(lock);
+  return calls;
+}
+
+std::string keep_file(const std::string& name, std::string_view text) {
+  std::wstring path = log_path();
+  if (path.empty()) return {};
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + utf16(name);
+  append(path, text, L"wb");
+  return name;
+}
+
+void later(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    tasks.push_back(std::move(task));
+  }
+  SetTimer(nullptr, 0, 0, run_one);
+}
+
+LPWSTR co_string(std::wstring_view text) {
+  auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  if (!out) return nullptr;
+  std::memcpy(out, text.data(), text.size() * sizeof(wchar_t));
+  out[text.size()] = L'\0';
+  return out;
+}
+
+}  // namespace velomarch::standin

@@ -1,0 +1,29 @@
+#pragma once
+// The stand-in's record of what the program asked of it: one line per call, appended to the file
+// named by VELOMARCH_STANDIN_LOG and kept in memory for tests that load the stand-in themselves.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velomarch::standin {
+
+std::string utf8(std::wstring_view text);
+std::wstring utf16(std::string_view text);
+
+void record(const std::string& line);
+inline void record(const std::wstring& line) { record(utf8(line)); }
+std::string recorded();
+
+// Writes `text` to a file of its own beside the log (for long texts such as scripts) and returns
+// the file's name, or "" when no log is kept.
+std::string keep_file(const std::string& name, std::string_view text);
+
+// Runs `task` later from the calling thread's message loop, as the runtime answers asynchronously.
+void later(std::function<void()> task);
+
+// A copy of a string for a caller that frees it with CoTaskMemFree.
+LPWSTR co_string(std::wstring_view text);
+
+}  // namespace velomarch::standin

@@ -1,0 +1,272 @@
+#include "runtime_standin/standin_webview.hpp"
+
+#include <string>
+#include <vector>
+
+#include "runtime_standin/standin_log.hpp"
+#include "runtime_standin/standin_requests.hpp"
+
+namespace velomarch::standin {
+namespace {
+
+using namespace webview2;
+
+std::string flag(BOOL value) { return value ? "1" : "0"; }
+
+// The origin and the document the played page claims to be; the program serves that address.
+constexpr wchar_t kPageOrigin[] = L"https://app.velomarch.com";
+
+class Settings final : public fakes::Counted<fakes::NotImplementedSettings> {
+ public:
+  HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return put("IsScriptEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return put("IsWebMessageEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL v) override {
+    return put("AreDefaultScriptDialogsEnabled", v);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override { return put("IsStatusBarEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return put("AreDevToolsEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL v) override {
+    return put("AreDefaultContextMenusEnabled", v);
+  }
+  HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL v) override { return put("AreHostObjectsAllowed", v); }
+  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return put("IsZoomControlEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL v) override {
+    return put("IsBuiltInErrorPageEnabled", v);
+  }
+  HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR v) override {
+    record("Settings2.put_UserAgent " + utf8(v ? v : L"<null>"));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL v) override {
+    return put("AreBrowserAcceleratorKeysEnabled", v);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsPasswordAutosaveEnabled(BOOL v) override {
+    return put("IsPasswordAutosaveEnabled", v);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsGeneralAutofillEnabled(BOOL v) override { return put("IsGeneralAutofillEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL v) override { return put("IsPinchZoomEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsSwipeNavigationEnabled(BOOL v) override { return put("IsSwipeNavigationEnabled", v); }
+  HRESULT STDMETHODCALLTYPE put_IsNonClientRegionSupportEnabled(BOOL v) override {
+    return put("IsNonClientRegionSupportEnabled", v);
+  }
+
+ protected:
+  bool offers(REFIID riid) const override {
+    for (const IID& iid : {ICoreWebView2Settings::iid, ICoreWebView2Settings2::iid, ICoreWebView2Settings3::iid,
+                           ICoreWebView2Settings4::iid, ICoreWebView2Settings5::iid, ICoreWebView2Settings6::iid,
+                           ICoreWebView2Settings9::iid})
+      if (IsEqualIID(riid, iid)) return true;
+    return false;
+  }
+
+ private:
+  HRESULT put(const char* name, BOOL value) {
+    record(std::string("Settings.put_") + name + " " + flag(value));
+    return S_OK;
+  }
+};
+
+class Profile final : public fakes::Counted<ICoreWebView2Profile> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
+    *value = co_string(L"Default");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
+    *value = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override {
+    record("Profile.put_PreferredColorScheme " + std::to_string(static_cast<int>(value)));
+    return S_OK;
+  }
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2Profile::iid); }
+};
+
+// The invoke key as the bridge's scripts hand it to the page: `invokeKey = JSON.parse('"…"')`.
+std::wstring invoke_key_in(const std::vector<std::wstring>& scripts) {
+  const std::wstring start = L"invokeKey = JSON.parse('\"";
+  for (const auto& script : scripts) {
+    const auto at = script.find(start);
+    if (at == std::wstring::npos) continue;
+    const auto from = at + start.size();
+    const auto end = script.find(L"\"')", from);
+    if (end != std::wstring::npos) return script.substr(from, end - from);
+  }
+  return {};
+}
+
+class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    *settings = ComPtr<ICoreWebView2Settings>::retain(settings_.get()).detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override {
+    *profile = ComPtr<ICoreWebView2Profile>::retain(profile_.get()).detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
+    *uri = co_string(source_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    record(L"Webview.Navigate " + std::wstring(uri ? uri : L"<null>"));
+    source_ = uri ? uri : L"";
+    auto self = ComPtr<Webview>::retain(this);
+    later([self] { self->play_page(); });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
+    scripts_.emplace_back(script ? script : L"");
+    const std::string number = std::to_string(scripts_.size());
+    const std::string name = "script-" + std::string(number.size() < 2 ? "0" : "") + number + ".js";
+    keep_file(name, utf8(scripts_.back()));
+    record("Webview.AddScriptToExecuteOnDocumentCreated " + name);
+    if (handler) {
+      auto done = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler);
+      later([done, id = utf16(number)] { done->Invoke(S_OK, id.c_str()); });
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                          ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
+    record(L"Webview.ExecuteScript " + std::wstring(script ? script : L"<null>"));
+    if (handler) {
+      auto done = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::retain(handler);
+      later([done] { done->Invoke(S_OK, L"null"); });
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri,
+                                                          COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
+    record(L"Webview.AddWebResourceRequestedFilter " + std::wstring(uri ? uri : L"<null>") + L" context=" +
+           std::to_wstring(static_cast<int>(context)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+    record("Webview.add_WebResourceRequested");
+    resource_handlers_.push_back(ComPtr<ICoreWebView2WebResourceRequestedEventHandler>::retain(handler));
+    if (token) token->value = static_cast<std::int64_t>(resource_handlers_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+    record("Webview.add_WebMessageReceived");
+    message_handlers_.push_back(ComPtr<ICoreWebView2WebMessageReceivedEventHandler>::retain(handler));
+    if (token) token->value = static_cast<std::int64_t>(message_handlers_.size());
+    return S_OK;
+  }
+
+  // The runtime lets go of the program's handlers when the webview closes.
+  void closed() {
+    resource_handlers_.clear();
+    message_handlers_.clear();
+  }
+
+ protected:
+  bool offers(REFIID riid) const override {
+    return IsEqualIID(riid, ICoreWebView2::iid) || IsEqualIID(riid, ICoreWebView2_13::iid);
+  }
+
+ private:
+  // What a page built on the bridge's scripts sends once it has loaded: `greet` over the `ipc`
+  // scheme, then `greet` as a posted message, each with the invoke key the scripts carry.
+  void play_page() {
+    const std::wstring key = invoke_key_in(scripts_);
+    record(key.empty() ? "Page: no invoke key in the scripts" : "Page: found the invoke key");
+
+    auto args = ComPtr<RequestArgs>::adopt(
+        new RequestArgs(L"POST", L"http://ipc.localhost/greet",
+                        {{L"Accept", L"*/*"},
+                         {L"Content-Type", L"application/json"},
+                         {L"Origin", kPageOrigin},
+                         {L"Shell-Callback", L"1001"},
+                         {L"Shell-Error", L"1002"},
+                         {L"Shell-Invoke-Key", key}},
+                        R"({"name":"Ada Lovelace"})", [](Response* response) {
+                          record("Page: ipc response " + (response ? response->describe() : std::string("<none>")));
+                        }));
+    record("Page: ipc request POST http://ipc.localhost/greet");
+    for (const auto& handler : resource_handlers_) handler->Invoke(this, args.get());
+    args->handler_returned();
+
+    const std::wstring message =
+        LR"({"cmd":"greet","callback":2001,"error":2002,"payload":{"name":"Grace Hopper"},)"
+        LR"("options":{"customProtocolIpcBlocked":true},"__SHELL_INVOKE_KEY__":")" +
+        key + L"\"}";
+    auto posted = ComPtr<MessageArgs>::adopt(new MessageArgs(source_, message));
+    record("Page: posted message greet");
+    for (const auto& handler : message_handlers_) handler->Invoke(this, posted.get());
+  }
+
+  ComPtr<Settings> settings_ = ComPtr<Settings>::adopt(new Settings);
+  ComPtr<Profile> profile_ = ComPtr<Profile>::adopt(new Profile);
+  std::wstring source_ = L"about:blank";
+  std::vector<std::wstring> scripts_;
+  std::vector<ComPtr<ICoreWebView2WebResourceRequestedEventHandler>> resource_handlers_;
+  std::vector<ComPtr<ICoreWebView2WebMessageReceivedEventHandler>> message_handlers_;
+};
+
+std::string rect_text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+class Controller final : public fakes::Counted<fakes::NotImplementedController> {
+ public:
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {
+    record("Controller.put_IsVisible " + flag(v));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+    // Only changes are worth a line: the program may repeat the same bounds.
+    if (!EqualRect(&bounds, &bounds_)) record("Controller.put_Bounds " + rect_text(bounds));
+    bounds_ = bounds;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
+    *bounds = bounds_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL v) override {
+    record("Controller4.put_AllowExternalDrop " + flag(v));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** webview) override {
+    *webview = ComPtr<ICoreWebView2>::retain(webview_.get()).detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    record("Controller.Close");
+    if (webview_) webview_->closed();
+    webview_ = nullptr;
+    return S_OK;
+  }
+
+ protected:
+  bool offers(REFIID riid) const override {
+    return IsEqualIID(riid, ICoreWebView2Controller::iid) || IsEqualIID(riid, ICoreWebView2Controller2::iid) ||
+           IsEqualIID(riid, ICoreWebView2Controller4::iid);
+  }
+
+ private:
+  ComPtr<Webview> webview_ = ComPtr<Webview>::adopt(new Webview);
+  RECT bounds_{};
+};
+
+}  // namespace
+
+ComPtr<ICoreWebView2Controller> make_controller(HWND) { return ComPtr<ICoreWebView2Controller>::adopt(new Controller); }
+
+}  // namespace velomarch::standin
