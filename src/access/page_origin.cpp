@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/text.hpp"
+
 namespace velomarch::access {
 namespace {
 
@@ -28,7 +30,7 @@ std::optional<OriginView> fast_origin(std::string_view text) {
     return o;
   }
   rest.remove_prefix(2);
-  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  std::string_view authority = rest.substr(0, find_first_of(rest, "/?#"));
   if (const auto at = authority.find('@'); at != std::string_view::npos) {
     if (authority.find('@', at + 1) != std::string_view::npos) return std::nullopt;
     authority.remove_prefix(at + 1);

@@ -102,7 +102,8 @@ bool MediaType::is(std::string_view type_name, std::string_view subtype_name) co
       if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     return true;
   };
-  return same(type, type_name) && same(subtype, subtype_name);
+  // Subtype first: the subtypes callers ask about differ in length, so a miss costs nothing.
+  return same(subtype, subtype_name) && same(type, type_name);
 }
 
 }  // namespace velomarch::bridge

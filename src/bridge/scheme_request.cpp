@@ -56,16 +56,17 @@ RequestMethod classify_method(std::string_view method) {
 std::string command_key_from_url(std::string_view url) {
   if (auto scheme_end = url.find("://"); scheme_end != std::string_view::npos) {
     url.remove_prefix(scheme_end + 3);
-    const std::size_t path_at = url.find_first_of("/?#");
+    const std::size_t path_at = find_first_of(url, "/?#");
     url.remove_prefix(path_at == std::string_view::npos ? url.size() : path_at);
   }
-  url = url.substr(0, url.find_first_of("?#"));
+  url = url.substr(0, find_first_of(url, "?#"));
   if (!url.empty() && url.front() == '/') url.remove_prefix(1);
   const bool plain = url.find('%') == std::string_view::npos &&
                      std::all_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (plain) return std::string(url);
   std::string key = percent_decode(url);
-  return is_valid_utf8(key) ? key : repair_utf8(key);
+  if (is_valid_utf8(key)) return key;
+  return repair_utf8(key);
 }
 
 shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {

@@ -21,4 +21,13 @@ std::string percent_decode(std::string_view text);
 std::string escape_single_quoted(std::string_view text);
 bool is_visible_ascii_or_tab(std::string_view text);
 
+// std::string_view::find_first_of, without its library call per character; for the few-character
+// sets of URL delimiters on per-call paths.
+inline std::size_t find_first_of(std::string_view text, std::string_view set) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (char c : set)
+      if (text[i] == c) return i;
+  return std::string_view::npos;
+}
+
 }  // namespace velomarch

@@ -40,9 +40,9 @@ std::optional<std::string> parse_plain(std::string_view text) {
   if (path_at < text.size() && text[path_at] != '/') return std::nullopt;
 
   std::string out;
-  out.reserve(text.size() + 1);
-  for (std::size_t k = 0; k < host_end; ++k) out += ascii_lower(text[k]);
-  out.append(text.substr(host_end));
+  out.reserve(text.size() + 1);  // room for the root path
+  out.append(text);
+  for (std::size_t k = 0; k < host_end; ++k) out[k] = ascii_lower(out[k]);
   if (path_at == text.size() && default_port(std::string_view(out).substr(0, scheme_end))) out += '/';
   return out;
 }

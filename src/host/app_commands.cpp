@@ -10,11 +10,14 @@ constexpr std::string_view kGreet = "greet";
 CallOutcome greet(const CallBody& args) {
   auto name = extract_arg<std::string_view>(args, kGreet, "name");
   if (!name) return CallOutcome::fail(name.error());
-  constexpr std::string_view kBefore = "Hello, ", kAfter = "! You've been greeted from the native side!";
-  std::string greeting;
-  greeting.reserve(kBefore.size() + name->size() + kAfter.size());
-  greeting.append(kBefore).append(*name).append(kAfter);
-  return CallOutcome::ok_json(json_quote(greeting));
+  // The reply is the greeting as a JSON string, written straight into one buffer.
+  constexpr std::string_view kBefore = "\"Hello, ", kAfter = "! You've been greeted from the native side!\"";
+  std::string reply;
+  reply.reserve(kBefore.size() + name->size() + kAfter.size());
+  reply.append(kBefore);
+  append_json_escaped(reply, *name);
+  reply.append(kAfter);
+  return CallOutcome::ok_json(std::move(reply));
 }
 
 }  // namespace
