@@ -131,8 +131,14 @@ check_standin_session() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  sleep 2  # the virtual desktop paints late
+  for _ in $(seq 1 100); do
+    [ -n "$(windows_named '^VELOMARCH APP$')" ] && break
+    sleep 0.1
+  done
+  [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "stand-in session: no window titled VELOMARCH APP"
+  # Without a window manager there is no frame, and the host area stays black without a real runtime.
   import -window root "$dir/window.png"
+  echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | head -n 1)" | tr '\n' ' ')"
   echo "stand-in session screenshot: $dir/window.png"
   # Keys go to the window under the pointer; the window opens at the desktop's top left.
   xdotool mousemove 400 300 key alt+F4 2>/dev/null

@@ -66,8 +66,8 @@ const char* reason_phrase(int status) {
 }  // namespace
 
 WebView2Webview::WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
-                                 ComPtr<ICoreWebView2Environment> environment,
-                                 ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme)
+                                 SharedEnvironment environment, ComPtr<ICoreWebView2Controller> controller,
+                                 bool use_https_scheme)
     : label_(std::move(label)),
       window_label_(std::move(window_label)),
       loop_(loop),
@@ -172,8 +172,10 @@ void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> 
   const std::wstring headers = windows::widen(header_text);
   const std::wstring reason = windows::widen(reason_phrase(response.status));
   ComPtr<ICoreWebView2WebResourceResponse> out;
-  if (environment_ && SUCCEEDED(environment_->CreateWebResourceResponse(stream.get(), response.status, reason.c_str(),
-                                                                        headers.c_str(), out.put())))
+  if (environment_ && *environment_ &&
+      SUCCEEDED(
+          (*environment_)
+              ->CreateWebResourceResponse(stream.get(), response.status, reason.c_str(), headers.c_str(), out.put())))
     args->put_Response(out.get());
   if (deferral) deferral->Complete();
 }

@@ -13,11 +13,13 @@
 
 namespace velomarch::webview2 {
 
+// An environment shared by the webviews of one data folder; it is released with the last of them.
+using SharedEnvironment = std::shared_ptr<const ComPtr<ICoreWebView2Environment>>;
+
 class WebView2Webview final : public shell::Webview, public std::enable_shared_from_this<WebView2Webview> {
  public:
   WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
-                  ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
-                  bool use_https_scheme);
+                  SharedEnvironment environment, ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme);
   ~WebView2Webview() override;
 
   const std::string& label() const override { return label_; }
@@ -45,7 +47,7 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
   std::string label_;
   std::string window_label_;
   windows::Win32EventLoop& loop_;
-  ComPtr<ICoreWebView2Environment> environment_;
+  SharedEnvironment environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
   bool use_https_scheme_;

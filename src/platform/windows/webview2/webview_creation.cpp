@@ -3,6 +3,7 @@
 #include <map>
 
 #include "bridge/webview_setup.hpp"
+#include "embedded/windows_webview_ipc.hpp"
 #include "platform/windows/shell/window_theme.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/controller_setup.hpp"
@@ -14,7 +15,6 @@
 #include "platform/windows/webview2/user_language.hpp"
 #include "platform/windows/webview2/webview2_webview.hpp"
 #include "platform/windows/webview2/webview_settings.hpp"
-#include "embedded/windows_webview_ipc.hpp"
 
 namespace velomarch::webview2 {
 namespace {
@@ -25,35 +25,37 @@ using ControllerCreated = ICoreWebView2CreateCoreWebView2ControllerCompletedHand
 shell::Error failed(std::string_view what) { return shell::Error{"failed to create webview: " + std::string(what)}; }
 shell::Error failed(const HresultError& e) { return failed(e.text); }
 
-// One environment per data folder, shared by every webview of the process that uses it.
-std::map<std::wstring, ComPtr<ICoreWebView2Environment>>& environments() {
-  static std::map<std::wstring, ComPtr<ICoreWebView2Environment>> all;
+// One environment per data folder, shared by the webviews that use it and released with the last.
+std::map<std::wstring, std::weak_ptr<const ComPtr<ICoreWebView2Environment>>>& environments() {
+  static std::map<std::wstring, std::weak_ptr<const ComPtr<ICoreWebView2Environment>>> all;
   return all;
 }
 
-shell::Result<ComPtr<ICoreWebView2Environment>> environment_for(const std::wstring& folder, const WindowRecord& record) {
-  if (auto it = environments().find(folder); it != environments().end()) return it->second;
+shell::Result<SharedEnvironment> environment_for(const std::wstring& folder, const WindowRecord& record) {
+  if (auto it = environments().find(folder); it != environments().end())
+    if (auto shared = it->second.lock()) return shared;
   auto options = make_environment_options(environment_option_values(record, user_default_ui_language()));
   bool done = false;
   HRESULT result = E_PENDING;
   ComPtr<ICoreWebView2Environment> environment;
-  const HRESULT hr = create_environment(
-      folder, options.get(), make_handler<EnvironmentCreated>([&](HRESULT r, ICoreWebView2Environment* env) {
-                               result = r;
-                               environment = ComPtr<ICoreWebView2Environment>::retain(env);
-                               done = true;
-                               return S_OK;
-                             }).get());
+  const HRESULT hr = create_environment(folder, options.get(),
+                                        make_handler<EnvironmentCreated>([&](HRESULT r, ICoreWebView2Environment* env) {
+                                          result = r;
+                                          environment = ComPtr<ICoreWebView2Environment>::retain(env);
+                                          done = true;
+                                          return S_OK;
+                                        }).get());
   if (auto e = check_hr(hr, "CreateCoreWebView2EnvironmentWithOptions")) return failed(*e);
   if (!wait_dispatching([&] { return done; })) return failed("the event loop ended while the environment was created");
   if (auto e = check_hr(result, "CreateCoreWebView2EnvironmentWithOptions")) return failed(*e);
   if (!environment) return failed("the runtime returned no environment");
-  environments()[folder] = environment;
-  return environment;
+  auto shared = std::make_shared<const ComPtr<ICoreWebView2Environment>>(std::move(environment));
+  environments()[folder] = shared;
+  return shared;
 }
 
 shell::Result<ComPtr<ICoreWebView2Controller>> controller_for(ICoreWebView2Environment* environment, HWND host,
-                                                               const WindowRecord& record) {
+                                                              const WindowRecord& record) {
   bool done = false;
   HRESULT result = E_PENDING;
   ComPtr<ICoreWebView2Controller> controller;
@@ -89,7 +91,7 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
   const std::wstring folder = webview_data_folder(record, app.context().config.identifier, local_app_data_folder);
   auto environment = environment_for(folder, record);
   if (!environment) return shell::Error{environment.error()};
-  auto controller = controller_for(environment.value().get(), window.host(), record);
+  auto controller = controller_for(environment.value()->get(), window.host(), record);
   if (!controller) return shell::Error{controller.error()};
 
   ComPtr<ICoreWebView2> core;
@@ -115,7 +117,8 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
   webview->add_document_script(std::string(embedded::windows_webview_ipc));
   app.webviews().add(webview);
   bridge::prepare_webview(app, webview, {record.use_https_scheme, {}});
-  webview->navigate(resolve_page_address(record.url, record.use_https_scheme, app.context().config.build.frontend_address));
+  webview->navigate(
+      resolve_page_address(record.url, record.use_https_scheme, app.context().config.build.frontend_address));
   return std::shared_ptr<shell::Webview>(webview);
 }
 

@@ -1,0 +1,219 @@
+// The shell's webview over WebView2, against fakes of the runtime's objects: requests to our scheme
+// hosts, answers and script evaluations from worker threads, and closing.
+#include "platform/windows/webview2/webview2_webview.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/windows/webview2/webview_creation.hpp"
+#include "runtime_standin/standin_requests.hpp"
+#include "support/com_fakes.hpp"
+
+namespace velomarch::webview2 {
+namespace {
+
+using standin::RequestArgs;
+using standin::Response;
+
+class FakeEnvironment final : public fakes::Counted<fakes::NotImplementedEnvironment> {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** response) override {
+    *response = new Response(content, status, reason ? reason : L"", headers ? headers : L"");
+    return S_OK;
+  }
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2Environment::iid); }
+};
+
+// Records what the webview layer asks, and on which thread.
+class FakeWebview final : public fakes::Counted<fakes::NotImplementedWebview> {
+ public:
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* done) override {
+    scripts.push_back(script);
+    script_threads.push_back(GetCurrentThreadId());
+    if (done) done->Invoke(S_OK, L"42");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    filters.push_back(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                     EventRegistrationToken*) override {
+    resource_handlers.push_back(ComPtr<ICoreWebView2WebResourceRequestedEventHandler>::retain(handler));
+    return S_OK;
+  }
+
+  // What the runtime does when the page requests `uri`.
+  void request(ComPtr<RequestArgs> args) {
+    for (const auto& handler : resource_handlers) handler->Invoke(this, args.get());
+    args->handler_returned();
+  }
+
+  std::vector<std::wstring> scripts;
+  std::vector<DWORD> script_threads;
+  std::vector<std::wstring> filters;
+  std::vector<ComPtr<ICoreWebView2WebResourceRequestedEventHandler>> resource_handlers;
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2::iid); }
+};
+
+class FakeController final : public fakes::Counted<fakes::NotImplementedController> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** webview) override {
+    *webview = ComPtr<ICoreWebView2>::retain(core.get()).detach();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    ++closes;
+    return S_OK;
+  }
+
+  ComPtr<FakeWebview> core = ComPtr<FakeWebview>::adopt(new FakeWebview);
+  int closes = 0;
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2Controller::iid); }
+};
+
+struct Completed {
+  bool done = false;
+  bool on_loop = false;
+  std::string response;  // Response::describe(), or "<none>"
+};
+
+class WebView2WebviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    environment_ = std::make_shared<const ComPtr<ICoreWebView2Environment>>(
+        ComPtr<ICoreWebView2Environment>::adopt(new FakeEnvironment));
+    webview_ = std::make_shared<WebView2Webview>("main", "main", loop_, environment_,
+                                                 ComPtr<ICoreWebView2Controller>::retain(controller_.get()), false);
+  }
+
+  // A page request whose completion is recorded in `into`.
+  ComPtr<RequestArgs> request(std::wstring uri, Completed& into) {
+    return ComPtr<RequestArgs>::adopt(new RequestArgs(
+        L"POST", std::move(uri), {{L"Content-Type", L"text/plain"}, {L"Origin", L"https://app.velomarch.com"}}, "hello",
+        [this, &into](Response* response) {
+          into.done = true;
+          into.on_loop = loop_.is_loop_thread();
+          into.response = response ? response->describe() : "<none>";
+        }));
+  }
+
+  windows::Win32EventLoop loop_;
+  SharedEnvironment environment_;
+  ComPtr<FakeController> controller_ = ComPtr<FakeController>::adopt(new FakeController);
+  std::shared_ptr<WebView2Webview> webview_;
+};
+
+TEST_F(WebView2WebviewTest, SchemeHostsAreFilteredAtTheirPlainHttpLocalhostOrigins) {
+  webview_->register_scheme("shell", [](shell::SchemeRequest, shell::SchemeResponder) {});
+  webview_->register_scheme("ipc", [](shell::SchemeRequest, shell::SchemeResponder) {});
+  EXPECT_EQ(controller_->core->filters,
+            (std::vector<std::wstring>{L"http://shell.localhost/*", L"http://ipc.localhost/*"}));
+  EXPECT_EQ(controller_->core->resource_handlers.size(), 1u) << "one runtime handler serves every scheme";
+}
+
+TEST_F(WebView2WebviewTest, AnAnswerFromAWorkerThreadCompletesTheRequestOnTheLoop) {
+  shell::SchemeRequest seen;
+  std::thread worker;
+  webview_->register_scheme("ipc", [&](shell::SchemeRequest request, shell::SchemeResponder respond) {
+    seen = std::move(request);
+    worker = std::thread([this, respond = std::move(respond)]() mutable {
+      shell::SchemeResponse response;
+      response.headers.emplace("Content-Type", "text/plain");
+      response.body = RawBytes{'h', 'i'};
+      std::move(respond)(std::move(response));
+      // Tasks run in order: the answer is carried out before the loop ends.
+      loop_.post_to_loop([this] { loop_.request_exit(0); });
+    });
+  });
+  Completed completed;
+  controller_->core->request(request(L"http://ipc.localhost/greet", completed));
+  EXPECT_FALSE(completed.done) << "held open by a deferral until the answer comes";
+  loop_.run();
+  worker.join();
+
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.url, "http://ipc.localhost/greet");
+  EXPECT_EQ(seen.headers.at("origin"), "https://app.velomarch.com");
+  EXPECT_EQ(std::string(seen.body.begin(), seen.body.end()), "hello");
+  EXPECT_TRUE(completed.on_loop);
+  EXPECT_EQ(completed.response, "status=200 reason=OK headers=Content-Type: text/plain;  body=hi");
+}
+
+TEST_F(WebView2WebviewTest, RequestsForOtherHostsAreLeftToTheRuntime) {
+  bool called = false;
+  webview_->register_scheme("ipc", [&](shell::SchemeRequest, shell::SchemeResponder) { called = true; });
+  Completed completed;
+  controller_->core->request(request(L"https://app.velomarch.com/index.html", completed));
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(completed.done);
+  EXPECT_EQ(completed.response, "<none>");
+}
+
+TEST_F(WebView2WebviewTest, AnAnswerAfterTheWebviewIsGoneStillReleasesTheRequest) {
+  shell::SchemeResponder kept;
+  webview_->register_scheme("ipc",
+                            [&](shell::SchemeRequest, shell::SchemeResponder respond) { kept = std::move(respond); });
+  Completed completed;
+  controller_->core->request(request(L"http://ipc.localhost/greet", completed));
+  webview_.reset();
+  EXPECT_EQ(controller_->closes, 1) << "a webview that goes away closes its controller";
+  std::move(kept)(shell::SchemeResponse{});
+  EXPECT_TRUE(completed.done);
+  EXPECT_EQ(completed.response, "<none>");
+}
+
+TEST_F(WebView2WebviewTest, ScriptsFromWorkerThreadsAreEvaluatedOnTheLoopThread) {
+  std::vector<std::string> results;
+  std::thread worker([&] {
+    webview_->evaluate_script("first()");
+    webview_->evaluate_script("second()", [&](shell::Result<std::string> result) {
+      results.push_back(result ? result.value() : "error: " + result.error());
+      loop_.request_exit(0);
+    });
+  });
+  loop_.run();
+  worker.join();
+  EXPECT_EQ(controller_->core->scripts, (std::vector<std::wstring>{L"first()", L"second()"}));
+  for (DWORD thread : controller_->core->script_threads) EXPECT_EQ(thread, GetCurrentThreadId());
+  EXPECT_EQ(results, std::vector<std::string>{"42"});
+}
+
+TEST_F(WebView2WebviewTest, ScriptsForAClosedWebviewFailTheirCallback) {
+  webview_->close();
+  std::vector<std::string> errors;
+  webview_->evaluate_script("late()", [&](shell::Result<std::string> result) {
+    if (!result) errors.push_back(result.error());
+  });
+  EXPECT_TRUE(controller_->core->scripts.empty());
+  EXPECT_EQ(errors, std::vector<std::string>{"the webview is gone"});
+}
+
+TEST(WaitDispatching, RunsPostedWorkUntilDone) {
+  windows::Win32EventLoop loop;
+  bool done = false;
+  loop.post_to_loop([&] { done = true; });
+  EXPECT_TRUE(wait_dispatching([&] { return done; }));
+}
+
+TEST(WaitDispatching, AQuitMessageEndsTheWaitAndIsKeptForTheLoop) {
+  PostQuitMessage(3);
+  EXPECT_FALSE(wait_dispatching([] { return false; }));
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+}  // namespace
+}  // namespace velomarch::webview2
