@@ -15,6 +15,8 @@ OriginView shell_protocol_origin(std::string_view page_scheme) {
   return OriginView{scheme, kShellHost, default_port(scheme)};
 }
 
+OriginView view_of(const Origin& o) { return {o.scheme, o.host, o.port}; }
+
 bool is_custom_protocol_host(std::string_view host, const std::vector<std::string>& protocols) {
   if (!host.ends_with(kLocalhostSuffix)) return false;
   host.remove_suffix(kLocalhostSuffix.size());
@@ -25,16 +27,21 @@ bool is_custom_protocol_host(std::string_view host, const std::vector<std::strin
 
 }  // namespace
 
+OriginRules::OriginRules(std::optional<Url> frontend_url, std::vector<std::string> protocols)
+    : frontend(std::move(frontend_url)),
+      custom_protocols(std::move(protocols)),
+      frontend_origin(frontend ? std::optional<Origin>(page_origin(*frontend)) : std::nullopt) {}
+
 CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
-  // Views, so the common case copies no text; the storage is filled only for unusual URLs.
-  Origin page_storage, frontend_storage;
+  // A view, so the common case copies no text; the storage is filled only for unusual URLs.
+  Origin page_storage;
   const OriginView page = page_origin(page_url, page_storage);
   const bool web = is_web_scheme(page.scheme);
+  const OriginView expected =
+      rules.frontend_origin ? view_of(*rules.frontend_origin) : shell_protocol_origin(page.scheme);
   // Any port of shell.localhost is the shell's own content.
-  const bool local =
-      (web && page.host == kShellHost) ||
-      page == (rules.frontend ? page_origin(*rules.frontend, frontend_storage) : shell_protocol_origin(page.scheme)) ||
-      (web && is_custom_protocol_host(page.host, rules.custom_protocols));
+  const bool local = (web && page.host == kShellHost) || page == expected ||
+                     (web && is_custom_protocol_host(page.host, rules.custom_protocols));
   return {local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote, page_url};
 }
 

@@ -19,9 +19,13 @@ struct CallOrigin {
   Url url;  // the page URL (kept for remote)
 };
 
+// Fixed once made, so the frontend's origin is read once rather than on every call. [thread-safe]
 struct OriginRules {
-  std::optional<Url> frontend;                // the service's address
-  std::vector<std::string> custom_protocols;  // registered custom-protocol names, e.g. {"shell", "ipc"}
+  OriginRules(std::optional<Url> frontend, std::vector<std::string> custom_protocols);
+
+  const std::optional<Url> frontend;                // the service's address
+  const std::vector<std::string> custom_protocols;  // registered custom-protocol names, e.g. {"shell", "ipc"}
+  const std::optional<Origin> frontend_origin;
 };
 
 // Pure. [thread-safe]

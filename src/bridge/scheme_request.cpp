@@ -11,23 +11,52 @@ namespace velomarch::bridge {
 namespace {
 using shell::Error;
 
-const std::string* header(const HeaderMap& headers, std::string_view name) {
-  auto it = headers.find(name);
-  return it == headers.end() ? nullptr : &it->second;
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Equal as the header map compares names: same length, letters without regard to case.
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;  // spelled alike, the usual case
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
 }
 
-struct CallbackHeader {
-  std::string_view name, missing, not_text, not_numeric;
+// The headers a call is read from, found in one pass over the request's headers: cheaper than a
+// map lookup for each, as the names differ in length and most comparisons end there.
+struct CallHeaders {
+  const std::string* content_type = nullptr;
+  const std::string* invoke_key = nullptr;
+  const std::string* origin = nullptr;
+  const std::string* callback = nullptr;
+  const std::string* error = nullptr;
+
+  explicit CallHeaders(const HeaderMap& headers) {
+    for (const auto& [name, value] : headers) {
+      if (same_name(name, "Content-Type"))
+        content_type = &value;
+      else if (same_name(name, "Shell-Invoke-Key"))
+        invoke_key = &value;
+      else if (same_name(name, "Origin"))
+        origin = &value;
+      else if (same_name(name, "Shell-Callback"))
+        callback = &value;
+      else if (same_name(name, "Shell-Error"))
+        error = &value;
+    }
+  }
 };
-constexpr CallbackHeader kCallbackHeader{"Shell-Callback", "missing Shell-Callback header",
+
+struct CallbackHeader {
+  std::string_view missing, not_text, not_numeric;
+};
+constexpr CallbackHeader kCallbackHeader{"missing Shell-Callback header",
                                          "Shell callback header value must be a string",
                                          "Shell callback header value must be a numeric string"};
-constexpr CallbackHeader kErrorHeader{"Shell-Error", "missing Shell-Error header",
-                                      "Shell error header value must be a string",
+constexpr CallbackHeader kErrorHeader{"missing Shell-Error header", "Shell error header value must be a string",
                                       "Shell error header value must be a numeric string"};
 
-shell::Result<CallbackId> read_callback(const HeaderMap& headers, const CallbackHeader& h) {
-  const std::string* value = header(headers, h.name);
+shell::Result<CallbackId> read_callback(const std::string* value, const CallbackHeader& h) {
   if (!value) return Error{std::string(h.missing)};
   if (!is_visible_ascii_or_tab(*value)) return Error{std::string(h.not_text)};
   auto id = parse_u32_decimal(*value);
@@ -73,25 +102,26 @@ shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {
   PageCall call;
   call.cmd = command_key_from_url(request.url);
 
+  const CallHeaders headers(request.headers);
   std::optional<MediaType> type = MediaType{"application", "octet-stream", "application/octet-stream"};
-  if (const std::string* value = header(request.headers, "Content-Type")) {
-    type = parse_media_type(*value);
+  if (headers.content_type) {
+    type = parse_media_type(*headers.content_type);
     if (!type) return Error{"unknown content type"};
   }
 
-  const std::string* key = header(request.headers, "Shell-Invoke-Key");
+  const std::string* key = headers.invoke_key;
   if (!key) return Error{"missing Shell-Invoke-Key header"};
   if (!is_visible_ascii_or_tab(*key)) return Error{"Shell invoke key header value must be a string"};
 
-  const std::string* origin = header(request.headers, "Origin");
+  const std::string* origin = headers.origin;
   if (!origin) return Error{"missing Origin header"};
   if (!is_visible_ascii_or_tab(*origin)) return Error{"Origin header value must be a string"};
   auto url = Url::parse(*origin);
   if (!url) return Error{"Origin header is not a valid URL"};
 
-  auto callback = read_callback(request.headers, kCallbackHeader);
+  auto callback = read_callback(headers.callback, kCallbackHeader);
   if (!callback) return Error{callback.error()};
-  auto error = read_callback(request.headers, kErrorHeader);
+  auto error = read_callback(headers.error, kErrorHeader);
   if (!error) return Error{error.error()};
 
   auto body = read_body(*type, request.body);

@@ -1,5 +1,7 @@
 #include "core/text.hpp"
 
+#include <algorithm>
+
 namespace velomarch {
 namespace {
 // Length and value of the UTF-8 sequence at `p`, or 0 when it is not a valid one.
@@ -90,14 +92,19 @@ std::string repair_utf8(std::string_view bytes) {
 std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size();) {
+    // Plain runs are copied whole.
+    const std::size_t escape = std::min(text.find('%', i), text.size());
+    out.append(text.substr(i, escape - i));
+    if (escape == text.size()) break;
     int hi, lo;
-    if (text[i] == '%' && i + 2 < text.size() && (hi = hex_value(text[i + 1])) >= 0 &&
-        (lo = hex_value(text[i + 2])) >= 0) {
+    if (escape + 2 < text.size() && (hi = hex_value(text[escape + 1])) >= 0 &&
+        (lo = hex_value(text[escape + 2])) >= 0) {
       out += static_cast<char>(hi * 16 + lo);
-      i += 2;
+      i = escape + 3;
     } else {
-      out += text[i];
+      out += '%';
+      i = escape + 1;
     }
   }
   return out;
