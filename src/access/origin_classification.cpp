@@ -33,6 +33,8 @@ OriginRules::OriginRules(std::optional<Url> frontend_url, std::vector<std::strin
       frontend_origin(frontend ? std::optional<Origin>(page_origin(*frontend)) : std::nullopt) {}
 
 CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
+  // Calls mostly come from the frontend itself, and the same text has the same origin.
+  if (rules.frontend && page_url == *rules.frontend) return {CallOrigin::Kind::Local, page_url};
   // A view, so the common case copies no text; the storage is filled only for unusual URLs.
   Origin page_storage;
   const OriginView page = page_origin(page_url, page_storage);
