@@ -32,9 +32,9 @@ OriginRules::OriginRules(std::optional<Url> frontend_url, std::vector<std::strin
       custom_protocols(std::move(protocols)),
       frontend_origin(frontend ? std::optional<Origin>(page_origin(*frontend)) : std::nullopt) {}
 
-CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
+CallOrigin::Kind classify_origin_kind(const Url& page_url, const OriginRules& rules) {
   // Calls mostly come from the frontend itself, and the same text has the same origin.
-  if (rules.frontend && page_url == *rules.frontend) return {CallOrigin::Kind::Local, page_url};
+  if (rules.frontend && page_url == *rules.frontend) return CallOrigin::Kind::Local;
   // A view, so the common case copies no text; the storage is filled only for unusual URLs.
   Origin page_storage;
   const OriginView page = page_origin(page_url, page_storage);
@@ -44,7 +44,11 @@ CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
   // Any port of shell.localhost is the shell's own content.
   const bool local = (web && page.host == kShellHost) || page == expected ||
                      (web && is_custom_protocol_host(page.host, rules.custom_protocols));
-  return {local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote, page_url};
+  return local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote;
+}
+
+CallOrigin classify_origin(const Url& page_url, const OriginRules& rules) {
+  return {classify_origin_kind(page_url, rules), page_url};
 }
 
 }  // namespace velomarch::access

@@ -27,13 +27,14 @@ Dispatch extension_dispatch(std::string_view command, std::optional<std::vector<
 
 std::variant<Dispatch, Refusal> check_call(const PermissionAuthority& authority, const OriginRules& rules,
                                            const CheckRequest& request) {
-  const CallOrigin origin = classify_origin(request.page_url, rules);
-  auto grants = authority.resolve_access(request.command, request.window_label, request.webview_label, origin);
+  const CallOrigin::Kind origin = classify_origin_kind(request.page_url, rules);
+  auto grants =
+      authority.resolve_access(request.command, request.window_label, request.webview_label, origin, request.page_url);
   const bool extension = names_extension(request.command);
 
   // Without an application manifest the application's own commands are open to local pages.
   const bool application_pass =
-      !extension && origin.kind == CallOrigin::Kind::Local && !authority.has_application_manifest();
+      !extension && origin == CallOrigin::Kind::Local && !authority.has_application_manifest();
   if (!application_pass && !grants && request.command != kChannelFetchCommand)
     return Refusal{"Command " + std::string(request.command) + " not allowed by ACL"};
 

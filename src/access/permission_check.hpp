@@ -30,6 +30,8 @@ struct OriginRules {
 
 // Pure. [thread-safe]
 CallOrigin classify_origin(const Url& page_url, const OriginRules& rules);
+// The kind alone, for a caller that keeps the URL itself: no copy of it. [thread-safe]
+CallOrigin::Kind classify_origin_kind(const Url& page_url, const OriginRules& rules);
 
 // The table behind one lock held only for the lookup.
 class PermissionAuthority {
@@ -40,6 +42,10 @@ class PermissionAuthority {
   std::optional<std::vector<CommandGrant>> resolve_access(std::string_view command, std::string_view window_label,
                                                           std::string_view webview_label,
                                                           const CallOrigin& origin) const;
+  // The same with the origin as its kind and page URL. [thread-safe]
+  std::optional<std::vector<CommandGrant>> resolve_access(std::string_view command, std::string_view window_label,
+                                                          std::string_view webview_label, CallOrigin::Kind origin_kind,
+                                                          const Url& page_url) const;
   bool has_application_manifest() const { return has_application_manifest_; }  // [thread-safe]
   // For global_scope / command_scope reads by handlers; the table never changes. [thread-safe]
   const AccessTable& table() const { return *table_; }

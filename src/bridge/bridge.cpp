@@ -33,7 +33,7 @@ Bridge::Bridge(shell::Application& app, std::shared_ptr<const access::Permission
                access::OriginRules rules, std::shared_ptr<ChannelDataQueue> queue)
     : app_(app), authority_(std::move(authority)), rules_(std::move(rules)), queue_(std::move(queue)) {}
 
-void Bridge::handle_scheme_request(std::string_view webview_label, shell::SchemeRequest request,
+void Bridge::handle_scheme_request(std::string_view webview_label, shell::SchemeRequest&& request,
                                    shell::SchemeResponder respond) {
   switch (classify_method(request.method)) {
     case RequestMethod::Options:
@@ -73,7 +73,7 @@ void Bridge::serve_app_content(const shell::SchemeRequest& request, shell::Schem
   respond(std::move(response));
 }
 
-void Bridge::dispatch(PageCall call, const std::shared_ptr<shell::Webview>& webview, shell::ReplyRoute route) {
+void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& webview, shell::ReplyRoute route) {
   if (!same_key(call.invoke_key, app_.invoke_key())) {
     std::move(route).discard();
     std::fputs("velomarch: dropped a page call that carried a wrong invoke key\n", stderr);

@@ -23,7 +23,7 @@ class Bridge {
          access::OriginRules rules, std::shared_ptr<ChannelDataQueue> queue);
 
   // A request to the ipc scheme from the webview labelled `webview_label`.
-  VELOMARCH_LOOP_THREAD void handle_scheme_request(std::string_view webview_label, shell::SchemeRequest request,
+  VELOMARCH_LOOP_THREAD void handle_scheme_request(std::string_view webview_label, shell::SchemeRequest&& request,
                                                    shell::SchemeResponder respond);
   // A text posted by the page through the message transport.
   VELOMARCH_LOOP_THREAD void handle_message(std::string_view webview_label, std::string_view message,
@@ -33,7 +33,7 @@ class Bridge {
 
   // Invoke key, permission check, routing. Every call that passes the key test is answered once
   // through `route`; one that fails it is not answered at all.
-  VELOMARCH_LOOP_THREAD void dispatch(PageCall call, const std::shared_ptr<shell::Webview>& webview,
+  VELOMARCH_LOOP_THREAD void dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& webview,
                                       shell::ReplyRoute route);
 
   // A message-form channel into `webview`, for commands that take a "__CHANNEL__:<id>" argument.
