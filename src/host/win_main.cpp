@@ -8,6 +8,7 @@
 #include "config/application_context.hpp"
 #include "host/app_commands.hpp"
 #include "opener/opener_extension.hpp"
+#include "platform/windows/opener/windows_opener.hpp"
 #include "platform/windows/shell/context_thread.hpp"
 #include "platform/windows/shell/win32_application.hpp"
 #include "platform/windows/shell/win32_event_loop.hpp"
@@ -26,12 +27,14 @@ int run() {
   using namespace velomarch;
   // Command-line arguments are ignored: the program reads no option of its own.
   shell::ApplicationBuilder builder;
-  builder.register_extension(opener::make_opener_extension({.intercept_link_clicks = true}));
+  builder.register_extension(
+      opener::make_opener_extension({.intercept_link_clicks = true, .platform = windows::make_windows_opener()}));
   builder.set_command_handler(bridge::app_command_handler(run_app_command));
 
   auto outcome = windows::build_context_on_thread([] { return build_application_context(PageAssetTable{}); });
   if (auto* e = std::get_if<windows::ThreadNotCreated>(&outcome)) fatal(e->message);
-  if (auto* e = std::get_if<windows::BuilderFailed>(&outcome)) fatal("building the application context failed: " + e->message);
+  if (auto* e = std::get_if<windows::BuilderFailed>(&outcome))
+    fatal("building the application context failed: " + e->message);
 
   windows::RunHooks hooks;
   hooks.create_webview = [](shell::Application& app, windows::Win32Window& window, const WindowRecord& record) {
