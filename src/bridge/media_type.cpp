@@ -98,6 +98,7 @@ std::optional<MediaType> parse_media_type(std::string_view value) {
 bool MediaType::is(std::string_view type_name, std::string_view subtype_name) const {
   const auto same = [](std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // written in lower case, as usual
     for (std::size_t i = 0; i < a.size(); ++i)
       if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     return true;

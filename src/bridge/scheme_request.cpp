@@ -58,10 +58,10 @@ constexpr CallbackHeader kErrorHeader{"missing Shell-Error header", "Shell error
 
 shell::Result<CallbackId> read_callback(const std::string* value, const CallbackHeader& h) {
   if (!value) return Error{std::string(h.missing)};
+  // A number is visible text, so the text check is needed only to name what is wrong.
+  if (auto id = parse_u32_decimal(*value)) return *id;
   if (!is_visible_ascii_or_tab(*value)) return Error{std::string(h.not_text)};
-  auto id = parse_u32_decimal(*value);
-  if (!id) return Error{std::string(h.not_numeric)};
-  return *id;
+  return Error{std::string(h.not_numeric)};
 }
 
 shell::Result<CallBody> read_body(const MediaType& type, RawBytes& body) {

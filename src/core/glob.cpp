@@ -7,6 +7,13 @@ namespace velomarch {
 std::optional<GlobPattern> GlobPattern::compile(std::string_view pattern) {
   GlobPattern g;
   g.text_ = std::string(pattern);
+  // Byte equality is code-point equality when the pattern is valid UTF-8 without U+FFFD, which is
+  // what an invalid byte of the text reads as.
+  if (pattern.find_first_of("*?[") == std::string_view::npos && is_valid_utf8(pattern) &&
+      pattern.find("\xEF\xBF\xBD") == std::string_view::npos) {
+    g.literal_ = true;
+    return g;
+  }
   const std::u32string p = utf8_to_code_points(pattern);
   for (std::size_t i = 0; i < p.size(); ++i) {
     const char32_t c = p[i];
@@ -54,6 +61,7 @@ bool GlobPattern::token_matches(const Token& t, char32_t c) const {
 }
 
 bool GlobPattern::matches(std::string_view text) const {
+  if (literal_) return text == text_;
   // Iterative matching with one backtrack point per `*`: linear in practice, no recursion. The
   // text is decoded as it goes (positions are byte offsets), so a match allocates nothing.
   std::size_t ti = 0, si = 0;

@@ -30,6 +30,9 @@ class GlobPattern {
   bool token_matches(const Token& t, char32_t c) const;
 
   std::string text_;
+  // A pattern of plain characters (most label patterns) matches by comparing bytes and has no
+  // tokens, so copying one with a grant allocates nothing.
+  bool literal_ = false;
   std::vector<Token> tokens_;
 };
 

@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Utf8, GlobMatch,
                          testing::Values(GlobCase{"*é", "aéé", true}, GlobCase{"*é?", "éaé", false},
                                          GlobCase{"a*?", "aé", true}, GlobCase{"*z", "é\xFFz", true},
                                          GlobCase{"?", "\xFF", true}, GlobCase{"??", "\xE2\x9C", true},
-                                         GlobCase{"\xEF\xBF\xBD", "\xFF", true}));
+                                         GlobCase{"\xEF\xBF\xBD", "\xFF", true}, GlobCase{"\xFF", "\xEF\xBF\xBD", true},
+                                         GlobCase{"caf\xC3\xA9", "caf\xC3\xA9", true},
+                                         GlobCase{"caf\xC3\xA9", "caf\xC3", false}));
 
 TEST(GlobCompile, UnclosedSetIsRejected) {
   EXPECT_FALSE(GlobPattern::compile("[abc"));
