@@ -67,7 +67,8 @@ shell::Result<CallbackId> read_callback(const std::string* value, const Callback
 shell::Result<CallBody> read_body(const MediaType& type, RawBytes& body) {
   if (type.is("application", "octet-stream")) return CallBody{std::move(body)};
   if (type.is("application", "json")) {
-    if (body.empty()) return CallBody{json::object()};
+    // Calls without arguments send "{}"; they need no parser.
+    if (body.empty() || (body.size() == 2 && body[0] == '{' && body[1] == '}')) return CallBody{json::object()};
     auto v = read_json({reinterpret_cast<const char*>(body.data()), body.size()});
     if (!v) return Error{v.error()};
     return CallBody{std::move(v).value()};

@@ -160,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"NoContentTypeIsBytes", [](auto& r) { drop(r, "Content-Type"); }, 1, kAdaBytes},
         AcceptedCase{"OctetStream", [](auto& r) { set(r, "Content-Type", "application/octet-stream"); }, 1, kAdaBytes},
         AcceptedCase{"EmptyJsonBodyIsEmptyObject", [](auto& r) { body(r, ""); }, 1, json::object()},
+        AcceptedCase{"NoArguments", [](auto& r) { body(r, "{}"); }, 1, json::object()},
+        AcceptedCase{"NoArgumentsAsBytes",
+                     [](auto& r) {
+                       body(r, "{}");
+                       drop(r, "Content-Type");
+                     },
+                     1, RawBytes{'{', '}'}},
         AcceptedCase{"JsonWithParameter", [](auto& r) { set(r, "Content-Type", "application/json; charset=utf-8"); }, 1,
                      kAda},
         AcceptedCase{"HeaderNamesAnyCase",
