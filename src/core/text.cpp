@@ -1,6 +1,7 @@
 #include "core/text.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velomarch {
 namespace {
@@ -120,8 +121,27 @@ std::string escape_single_quoted(std::string_view text) {
   return out;
 }
 
+namespace {
+// Whether all eight bytes of `w` are in 0x20..0x7E. Masked to seven bits no sum carries into the
+// next byte, so each byte's high bit answers for it alone.
+bool all_visible(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHighs = 0x8080808080808080ull;
+  const std::uint64_t x = w & kLow7;
+  const std::uint64_t at_least_space = x + 0x6060606060606060ull;  // high bit set from 0x20 up
+  const std::uint64_t at_least_del = x + 0x0101010101010101ull;    // high bit set from 0x7F up
+  return (at_least_space & ~at_least_del & ~w & kHighs) == kHighs;
+}
+}  // namespace
+
 bool is_visible_ascii_or_tab(std::string_view text) {
-  for (unsigned char c : text)
+  std::size_t i = 0;
+  // Header values are checked on every call: a word at a time while no tab turns up.
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (!all_visible(w)) break;
+  }
+  for (unsigned char c : text.substr(i))
     if (!(c == '\t' || (c >= 0x20 && c < 0x7F))) return false;
   return true;
 }

@@ -49,5 +49,17 @@ TEST(VisibleAscii, AllowsTabsAndSpacesButNotControlsOrHighBytes) {
   EXPECT_FALSE(is_visible_ascii_or_tab(std::string("a\x7F", 2)));
 }
 
+// Every byte value at every place of a text long enough for the word-at-a-time path.
+TEST(VisibleAscii, EveryByteAtEveryPlace) {
+  for (int b = 0; b < 256; ++b) {
+    const bool visible = b == '\t' || (b >= 0x20 && b < 0x7F);
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text(19, 'k');
+      text[at] = static_cast<char>(b);
+      EXPECT_EQ(is_visible_ascii_or_tab(text), visible) << "byte " << b << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velomarch
