@@ -1,7 +1,6 @@
 #pragma once
 // The native record of one page call and of its single outcome.
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <variant>
@@ -19,16 +18,8 @@ struct HeaderNameLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const {
     const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    // Lookups compare names that mostly share a prefix spelled alike: skip it a word at a time.
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t wa, wb;
-      std::memcpy(&wa, a.data() + i, 8);
-      std::memcpy(&wb, b.data() + i, 8);
-      if (wa != wb) break;
-    }
-    for (; i < n; ++i) {
-      if (a[i] == b[i]) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] == b[i]) continue;  // the usual case, and cheaper than folding both
       const auto ca = static_cast<unsigned char>(a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i]);
       const auto cb = static_cast<unsigned char>(b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i]);
       if (ca != cb) return ca < cb;
