@@ -75,9 +75,11 @@ bool GlobPattern::matches(std::string_view text) const {
     } else if (ti < tokens_.size() && token_matches(tokens_[ti], c)) {
       ++ti, si += n;
     } else if (star_t) {
-      char32_t skipped;
+      // The `*` takes one more character.
+      char32_t taken;
+      *star_s += next_code_point(text, *star_s, taken);
       ti = *star_t + 1;
-      si = *star_s += next_code_point(text, *star_s, skipped);
+      si = *star_s;
     } else {
       return false;
     }
