@@ -73,6 +73,9 @@ std::string_view trim(std::string_view s) {
 }  // namespace
 
 std::optional<MediaType> parse_media_type(std::string_view value) {
+  // What the page's invoke script sends with every JSON call, read without the general parser.
+  constexpr std::string_view kJson = "application/json";
+  if (value == kJson) return MediaType{value.substr(0, 11), value.substr(12), value};
   const std::string_view text = trim(value);
   Reader r(text);
   const std::string_view type = r.token();
