@@ -25,11 +25,14 @@ bool is_unreserved(char c) { return is_alpha(c) || is_digit(c) || c == '-' || c 
 std::optional<std::string> parse_plain(std::string_view text) {
   const std::size_t scheme_end = text.find("://");
   if (scheme_end == std::string_view::npos || scheme_end == 0 || !is_alpha(text[0])) return std::nullopt;
-  for (char c : text.substr(0, scheme_end))
+  bool upper = false;  // in scheme or host, which the normaliser lowers
+  for (char c : text.substr(0, scheme_end)) {
     if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    upper |= c >= 'A' && c <= 'Z';
+  }
   const std::size_t host_at = scheme_end + 3;
   std::size_t i = host_at;
-  while (i < text.size() && is_unreserved(text[i])) ++i;
+  for (; i < text.size() && is_unreserved(text[i]); ++i) upper |= text[i] >= 'A' && text[i] <= 'Z';
   const std::size_t host_end = i;
   if (host_end == host_at) return std::nullopt;
   if (i < text.size() && text[i] == ':')
@@ -42,7 +45,8 @@ std::optional<std::string> parse_plain(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 1);  // room for the root path
   out.append(text);
-  for (std::size_t k = 0; k < host_end; ++k) out[k] = ascii_lower(out[k]);
+  if (upper)
+    for (std::size_t k = 0; k < host_end; ++k) out[k] = ascii_lower(out[k]);
   if (path_at == text.size() && default_port(std::string_view(out).substr(0, scheme_end))) out += '/';
   return out;
 }
