@@ -79,17 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExternalDrop,
                                            DropCase{"runtime_keeps_drops_when_the_shell_does_not", true, false, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class RecordingProfile final : public fakes::Counted<ICoreWebView2Profile> {
+class RecordingProfile final : public fakes::Counted<fakes::NotImplementedProfile> {
  public:
   std::vector<COREWEBVIEW2_PREFERRED_COLOR_SCHEME> schemes;
-  HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME*) override {
-    return E_NOTIMPL;
-  }
   HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override {
     schemes.push_back(value);
     return S_OK;

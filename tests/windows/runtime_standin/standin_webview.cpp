@@ -66,7 +66,7 @@ class Settings final : public fakes::Counted<fakes::NotImplementedSettings> {
   }
 };
 
-class Profile final : public fakes::Counted<ICoreWebView2Profile> {
+class Profile final : public fakes::Counted<fakes::NotImplementedProfile> {
  public:
   HRESULT STDMETHODCALLTYPE get_ProfileName(LPWSTR* value) override {
     *value = co_string(L"Default");
@@ -75,12 +75,6 @@ class Profile final : public fakes::Counted<ICoreWebView2Profile> {
   HRESULT STDMETHODCALLTYPE get_IsInPrivateModeEnabled(BOOL* value) override {
     *value = FALSE;
     return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_ProfilePath(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_DefaultDownloadFolderPath(LPWSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_DefaultDownloadFolderPath(LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME*) override {
-    return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME value) override {
     record("Profile.put_PreferredColorScheme " + std::to_string(static_cast<int>(value)));
