@@ -186,6 +186,6 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
 // Everything recorded so far, for tests that load the stand-in into their own process.
 extern "C" __declspec(dllexport) const wchar_t* VelomarchStandInCalls() {
   static std::wstring snapshot;
-  snapshot = velomarch::standin::utf16(velomarch::standin::recorded());
+  snapshot = velomarch::standin::widen(velomarch::standin::recorded());
   return snapshot.c_str();
 }

@@ -39,23 +39,6 @@ void CALLBACK run_one(HWND, UINT, UINT_PTR timer, DWORD) {
 
 }  // namespace
 
-std::string utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring utf16(std::string_view text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
 void record(const std::string& line) {
   std::lock_guard<std::mutex> guard(lock);
   calls += line + "\n";
@@ -70,7 +53,7 @@ std::string recorded() {
 std::string keep_file(const std::string& name, std::string_view text) {
   std::wstring path = log_path();
   if (path.empty()) return {};
-  path = path.substr(0, path.find_last_of(L"\\/") + 1) + utf16(name);
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + widen(name);
   append(path, text, L"wb");
   return name;
 }

@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows/wide_text.hpp"
+
 namespace velomarch::standin {
 
-std::string utf8(std::wstring_view text);
-std::wstring utf16(std::string_view text);
+using windows::narrow;
+using windows::widen;
 
 void record(const std::string& line);
-inline void record(const std::wstring& line) { record(utf8(line)); }
+inline void record(const std::wstring& line) { record(narrow(line)); }
 std::string recorded();
 
 // Writes `text` to a file of its own beside the log (for long texts such as scripts) and returns

@@ -177,9 +177,9 @@ HRESULT Response::put_ReasonPhrase(LPCWSTR reason) {
 }
 
 std::string Response::describe() const {
-  std::string headers = utf8(headers_);
+  std::string headers = narrow(headers_);
   for (std::size_t at = 0; (at = headers.find("\r\n", at)) != std::string::npos;) headers.replace(at, 2, "; ");
-  return "status=" + std::to_string(status_) + " reason=" + utf8(reason_) + " headers=" + headers +
+  return "status=" + std::to_string(status_) + " reason=" + narrow(reason_) + " headers=" + headers +
          " body=" + read_all(content_.get());
 }
 

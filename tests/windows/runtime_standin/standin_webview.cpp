@@ -34,7 +34,7 @@ class Settings final : public fakes::Counted<fakes::NotImplementedSettings> {
     return put("IsBuiltInErrorPageEnabled", v);
   }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR v) override {
-    record("Settings2.put_UserAgent " + utf8(v ? v : L"<null>"));
+    record("Settings2.put_UserAgent " + narrow(v ? v : L"<null>"));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL v) override {
@@ -124,11 +124,11 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
     scripts_.emplace_back(script ? script : L"");
     const std::string number = std::to_string(scripts_.size());
     const std::string name = "script-" + std::string(number.size() < 2 ? "0" : "") + number + ".js";
-    keep_file(name, utf8(scripts_.back()));
+    keep_file(name, narrow(scripts_.back()));
     record("Webview.AddScriptToExecuteOnDocumentCreated " + name);
     if (handler) {
       auto done = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler);
-      later([done, id = utf16(number)] { done->Invoke(S_OK, id.c_str()); });
+      later([done, id = widen(number)] { done->Invoke(S_OK, id.c_str()); });
     }
     return S_OK;
   }
@@ -149,17 +149,11 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
   }
   HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
-    record("Webview.add_WebResourceRequested");
-    resource_handlers_.push_back(ComPtr<ICoreWebView2WebResourceRequestedEventHandler>::retain(handler));
-    if (token) token->value = static_cast<std::int64_t>(resource_handlers_.size());
-    return S_OK;
+    return add_handler("Webview.add_WebResourceRequested", resource_handlers_, handler, token);
   }
   HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
                                                    EventRegistrationToken* token) override {
-    record("Webview.add_WebMessageReceived");
-    message_handlers_.push_back(ComPtr<ICoreWebView2WebMessageReceivedEventHandler>::retain(handler));
-    if (token) token->value = static_cast<std::int64_t>(message_handlers_.size());
-    return S_OK;
+    return add_handler("Webview.add_WebMessageReceived", message_handlers_, handler, token);
   }
 
   // The runtime lets go of the program's handlers when the webview closes.
@@ -174,6 +168,15 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
   }
 
  private:
+  template <class Handler>
+  static HRESULT add_handler(const char* call, std::vector<ComPtr<Handler>>& handlers, Handler* handler,
+                             EventRegistrationToken* token) {
+    record(call);
+    handlers.push_back(ComPtr<Handler>::retain(handler));
+    if (token) token->value = static_cast<std::int64_t>(handlers.size());
+    return S_OK;
+  }
+
   // What a page built on the bridge's scripts sends once it has loaded: `greet` over the `ipc`
   // scheme, then `greet` as a posted message, each with the invoke key the scripts carry.
   void play_page() {
