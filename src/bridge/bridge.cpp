@@ -35,6 +35,7 @@ Bridge::Bridge(shell::Application& app, std::shared_ptr<const access::Permission
 
 void Bridge::handle_scheme_request(std::string_view webview_label, shell::SchemeRequest&& request,
                                    shell::SchemeResponder respond) {
+  VELOMARCH_ASSERT_LOOP_THREAD(app_.loop());
   switch (classify_method(request.method)) {
     case RequestMethod::Options:
       return respond(preflight_response());
@@ -51,6 +52,7 @@ void Bridge::handle_scheme_request(std::string_view webview_label, shell::Scheme
 }
 
 void Bridge::handle_message(std::string_view webview_label, std::string_view message, const Url& sender) {
+  VELOMARCH_ASSERT_LOOP_THREAD(app_.loop());
   auto webview = app_.webviews().find(webview_label);
   if (!webview) return;
   auto parsed = parse_call_message(message);
@@ -65,6 +67,7 @@ void Bridge::handle_message(std::string_view webview_label, std::string_view mes
 }
 
 void Bridge::serve_app_content(const shell::SchemeRequest& request, shell::SchemeResponder respond) {
+  VELOMARCH_ASSERT_LOOP_THREAD(app_.loop());
   AppContentResponse content = velomarch::serve_app_content(app_.context().assets, url_path(request.url));
   shell::SchemeResponse response;
   response.status = content.status;
@@ -74,6 +77,7 @@ void Bridge::serve_app_content(const shell::SchemeRequest& request, shell::Schem
 }
 
 void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& webview, shell::ReplyRoute route) {
+  VELOMARCH_ASSERT_LOOP_THREAD(app_.loop());
   if (!same_key(call.invoke_key, app_.invoke_key())) {
     std::move(route).discard();
     std::fputs("velomarch: dropped a page call that carried a wrong invoke key\n", stderr);

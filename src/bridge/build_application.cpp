@@ -10,6 +10,7 @@ namespace velomarch::bridge {
 shell::Result<std::unique_ptr<shell::Application>> build_application(shell::ApplicationBuilder&& builder,
                                                                      ApplicationContext context, shell::EventLoop& loop,
                                                                      const BuildOptions& options) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop);
   if (builder.failure()) return shell::Error{*builder.failure()};
   const PageScriptTemplates& scripts = options.scripts ? *options.scripts : embedded_page_scripts();
   auto app = std::make_unique<shell::Application>(std::move(builder), std::move(context), loop, options.worker_threads);

@@ -11,6 +11,7 @@ namespace velomarch::bridge {
 
 void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> webview, const WebviewOptions& options,
                      const PageScriptTemplates& templates) {
+  VELOMARCH_ASSERT_LOOP_THREAD(app.loop());
   auto bridge = app.state().get<Bridge>();
   const ApplicationContext& context = app.context();
 

@@ -17,17 +17,22 @@ Application::Application(ApplicationBuilder&& builder, ApplicationContext contex
 }
 
 Status Application::register_extension(std::unique_ptr<Extension> extension) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   Extension& added = extensions_.add(std::move(extension));
   return added.initialize(*this, context_.config.extension_config(added.name()));
 }
 
 Status Application::initialize_extensions() {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   for (const auto& extension : extensions_) {
     if (Status s = extension->initialize(*this, context_.config.extension_config(extension->name())); !s) return s;
   }
   return {};
 }
 
-bool Application::run_command_handler(Invocation&& invocation) { return handler_ && handler_(std::move(invocation)); }
+bool Application::run_command_handler(Invocation&& invocation) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return handler_ && handler_(std::move(invocation));
+}
 
 }  // namespace velomarch::shell

@@ -1,8 +1,11 @@
 #include "shell/extension.hpp"
 
+#include "shell/application.hpp"
+
 namespace velomarch::shell {
 
 Status Extension::initialize(Application& app, const json::value& config) {
+  VELOMARCH_ASSERT_LOOP_THREAD(app.loop());
   if (initialized_) return {};
   Status status = set_up(app, config);
   if (status) initialized_ = true;

@@ -1,20 +1,52 @@
 #pragma once
 // Test doubles of the platform interfaces: a webview that records what the native side hands it,
-// and an event loop that is always "on the loop thread".
+// and an event loop. Both belong to the thread that created them (the test's own), as a real loop
+// and its webviews belong to the main thread: a loop-only call from a worker fails the thread check.
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "shell/event_loop.hpp"
+#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::testing {
 
 class FakeLoop final : public shell::EventLoop {
  public:
-  void post_to_loop(shell::LoopTask task) override { task(); }
-  bool is_loop_thread() const override { return true; }
+  // Posted tasks wait, as on a real loop, until the loop thread runs them with run_posted().
+  void post_to_loop(shell::LoopTask task) override {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  bool is_loop_thread() const override { return thread_.is_loop_thread(); }
+
+  // Runs what has been posted so far, including tasks those post; returns how many ran.
+  std::size_t run_posted() {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    std::size_t ran = 0;
+    while (true) {
+      std::deque<shell::LoopTask> batch;
+      {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+      }
+      if (batch.empty()) return ran;
+      for (auto& task : batch) task();
+      ran += batch.size();
+    }
+  }
+  std::size_t pending() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+  }
+
+ private:
+  shell::LoopThreadId thread_;
+  mutable std::mutex mutex_;
+  std::deque<shell::LoopTask> tasks_;
 };
 
 class FakeWebview final : public shell::Webview {
@@ -24,14 +56,27 @@ class FakeWebview final : public shell::Webview {
 
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return window_label_; }
-  void add_document_script(std::string script) override { document_scripts.push_back(std::move(script)); }
+  void add_document_script(std::string script) override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    document_scripts.push_back(std::move(script));
+  }
   void register_scheme(std::string name, shell::SchemeHandler handler) override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
     scheme_order.push_back(name);
     schemes[std::move(name)] = std::move(handler);
   }
-  void on_message(shell::MessageHandler handler) override { message_handler = std::move(handler); }
-  void navigate(const Url& url) override { url_ = url; }
-  Url url() const override { return url_; }
+  void on_message(shell::MessageHandler handler) override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    message_handler = std::move(handler);
+  }
+  void navigate(const Url& url) override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    url_ = url;
+  }
+  Url url() const override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    return url_;
+  }
 
   void evaluate_script(std::string script) override {
     std::lock_guard lock(mutex_);
@@ -80,6 +125,7 @@ class FakeWebview final : public shell::Webview {
 
  private:
   std::string label_, window_label_;
+  shell::LoopThreadId thread_;
   Url url_;
   mutable std::mutex mutex_;
   std::vector<std::string> evaluated_;
