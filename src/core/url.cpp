@@ -1,10 +1,14 @@
 // The only translation unit that compiles Boost.URL's implementation.
-#include <boost/url/src.hpp>
-
 #include "core/url.hpp"
 
 #include <algorithm>
 #include <boost/url.hpp>
+#include <boost/url/src.hpp>
+#include <charconv>
+
+#include "core/ipv4_host.hpp"
+#include "core/text.hpp"
+#include "core/url_parts.hpp"
 
 namespace velomarch {
 namespace {
@@ -12,12 +16,78 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
-boost::urls::url_view view(const std::string& text) { return boost::urls::url_view(text); }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool is_unreserved(char c) { return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool is_sub_delim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+
+// A port is at most 65535; Boost.URL 1.81 keeps only the low 16 bits of larger ones.
+bool port_in_range(std::string_view digits) {
+  std::uint32_t n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return ec == std::errc() && end == digits.data() + digits.size() && n <= 65535;
+}
+
+// A registered name in the form Boost.URL's normaliser gives it: escapes of unreserved characters
+// decoded, other escapes in upper case, letters in lower case. For web schemes a name that ends
+// in a number is an IPv4 address, as browsers read it, written in dotted decimal. Nothing when the
+// text is not a valid host.
+std::optional<std::string> normalise_name_host(std::string_view host, bool web_scheme) {
+  std::string out;
+  out.reserve(host.size());
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    const char c = host[i];
+    if (c == '%') {
+      if (i + 2 >= host.size() || !is_hex(host[i + 1]) || !is_hex(host[i + 2])) return std::nullopt;
+      const std::string decoded = percent_decode(host.substr(i, 3));
+      if (is_unreserved(decoded[0])) {
+        out += ascii_lower(decoded[0]);
+      } else {
+        out += '%';
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(host[i + 1])));
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(host[i + 2])));
+      }
+      i += 2;
+    } else if (is_unreserved(c) || is_sub_delim(c)) {
+      out += ascii_lower(c);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (web_scheme) {
+    const std::string decoded = percent_decode(out);
+    if (ends_in_a_number(decoded)) {
+      const auto address = parse_ipv4_host(decoded);
+      if (!address) return std::nullopt;
+      return ipv4_text(*address);
+    }
+  }
+  return out;
+}
+
+// Boost.URL reads a host only through its own grammar, which misreads names that begin like an
+// IPv4 address; so every name host is handed to it as this one-letter stand-in, and read here.
+constexpr std::string_view kStandInHost = "h";
+
+std::string with_host(std::string_view text, const UrlParts& parts, std::string_view host) {
+  const std::size_t at = static_cast<std::size_t>(parts.host.data() - text.data());
+  std::string out(text.substr(0, at));
+  out += host;
+  out += text.substr(at + parts.host.size());
+  return out;
+}
+
+bool has_name_host(const UrlParts& parts) {
+  return parts.has_authority && !parts.host.empty() && !is_ip_literal(parts.host);
+}
+
+void replace_host(std::string& buffer, const boost::urls::url& u, std::string_view host) {
+  const auto at = static_cast<std::size_t>(u.encoded_host().data() - u.buffer().data());
+  buffer.replace(at, u.encoded_host().size(), host);
+}
 
 // "scheme://host[:port][/path]" made only of characters the normaliser leaves alone (apart from
 // the case of scheme and host) gives the same text as the full parse; page origins and request
@@ -35,8 +105,13 @@ std::optional<std::string> parse_plain(std::string_view text) {
   for (; i < text.size() && is_unreserved(text[i]); ++i) upper |= text[i] >= 'A' && text[i] <= 'Z';
   const std::size_t host_end = i;
   if (host_end == host_at) return std::nullopt;
-  if (i < text.size() && text[i] == ':')
-    for (++i; i < text.size() && is_digit(text[i]);) ++i;
+  // Numeric hosts may need rewriting as an address.
+  if (ends_in_a_number(text.substr(host_at, host_end - host_at))) return std::nullopt;
+  if (i < text.size() && text[i] == ':') {
+    const std::size_t port_at = ++i;
+    for (; i < text.size() && is_digit(text[i]);) ++i;
+    if (i != port_at && !port_in_range(text.substr(port_at, i - port_at))) return std::nullopt;
+  }
   const std::size_t path_at = i;
   for (; i < text.size(); ++i)
     if (!is_unreserved(text[i]) && text[i] != '/') return std::nullopt;
@@ -50,6 +125,49 @@ std::optional<std::string> parse_plain(std::string_view text) {
   if (path_at == text.size() && default_port(std::string_view(out).substr(0, scheme_end))) out += '/';
   return out;
 }
+
+// What may follow "scheme:" when no authority does: a path's first character, a query or a fragment.
+bool starts_path(char c) {
+  return is_unreserved(c) || is_sub_delim(c) || c == '%' || c == ':' || c == '@' || c == '/' || c == '?' || c == '#';
+}
+
+// Boost.URL's reading of the authority must end where the delimiters end it: its grammar stops
+// at the first character it cannot take and reads the rest as a path that lacks its "/".
+bool authority_read_whole(const boost::urls::url_view& v) {
+  return !v.has_authority() || v.encoded_path().empty() || v.encoded_path().front() == '/';
+}
+
+std::optional<std::string> parse_full(std::string_view text) {
+  const UrlParts parts = split_url(text);
+  if (parts.scheme.empty()) return std::nullopt;
+  if (parts.has_port && !parts.port.empty() && !port_in_range(parts.port)) return std::nullopt;
+  std::optional<std::string> host;
+  std::string input(text);
+  // Boost.URL 1.81 asserts (in builds with assertions) on an empty path without authority that
+  // is followed by anything: it reads "scheme:/…" instead, and the "/" is taken out again.
+  const std::string_view after_colon = text.substr(parts.scheme.size() + 1);
+  const bool empty_path_then_more = !parts.has_authority && parts.path.empty() && !after_colon.empty();
+  if (!parts.has_authority && !after_colon.empty() && !starts_path(after_colon.front())) return std::nullopt;
+  if (empty_path_then_more) input = std::string(parts.scheme) + ":/" + std::string(after_colon);
+  if (has_name_host(parts)) {
+    host = normalise_name_host(parts.host, default_port(lower(std::string(parts.scheme))).has_value());
+    if (!host) return std::nullopt;
+    input = with_host(text, parts, kStandInHost);
+  }
+  auto r = boost::urls::parse_uri(input);
+  if (!r || !authority_read_whole(*r)) return std::nullopt;
+  boost::urls::url u(*r);
+  u.normalize_scheme();
+  u.normalize_authority();
+  // Browsers give special schemes a root path; keep our URLs in the form the webview reports.
+  std::string out(u.buffer());
+  if (u.has_authority() && u.encoded_path().empty() && default_port(u.scheme()).has_value())
+    out.insert(static_cast<std::size_t>(u.encoded_path().data() - u.buffer().data()), 1, '/');
+  if (host) replace_host(out, u, *host);
+  if (empty_path_then_more) out.erase(u.scheme().size() + 1, 1);
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
@@ -61,44 +179,49 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 
 std::optional<Url> Url::parse(std::string_view text) {
   if (auto plain = parse_plain(text)) return Url(std::move(*plain));
-  auto r = boost::urls::parse_uri(boost::core::string_view(text.data(), text.size()));
-  if (!r) return std::nullopt;
-  boost::urls::url u(*r);
-  u.normalize_scheme();
-  u.normalize_authority();
-  // Browsers give special schemes a root path; keep our URLs in the form the webview reports.
-  std::string out(u.buffer());
-  if (u.has_authority() && u.encoded_path().empty() && default_port(u.scheme()).has_value())
-    out.insert(u.scheme().size() + 3 + u.encoded_authority().size(), "/");
-  return Url(std::move(out));
+  if (auto full = parse_full(text)) return Url(std::move(*full));
+  return std::nullopt;
 }
 
-std::string Url::scheme() const { return lower(std::string(view(text_).scheme())); }
+std::string Url::scheme() const { return lower(std::string(split_url(text_).scheme)); }
 
 std::string Url::host() const {
-  auto v = view(text_);
-  std::string h = v.host_type() == boost::urls::host_type::name ? lower(v.host()) : std::string(v.encoded_host());
-  return h;
+  const UrlParts parts = split_url(text_);
+  if (is_ip_literal(parts.host)) return std::string(parts.host);
+  return lower(percent_decode(parts.host));
 }
 
-std::string Url::path() const { return std::string(view(text_).path()); }
+std::string Url::path() const { return percent_decode(split_url(text_).path); }
 
 Origin Url::origin() const {
-  auto v = view(text_);
+  const UrlParts parts = split_url(text_);
   Origin o{scheme(), host(), std::nullopt};
-  if (v.has_port() && !v.port().empty())
-    o.port = v.port_number();
+  std::uint16_t n = 0;
+  const auto [end, ec] = std::from_chars(parts.port.data(), parts.port.data() + parts.port.size(), n);
+  if (parts.has_port && !parts.port.empty() && ec == std::errc() && end == parts.port.data() + parts.port.size())
+    o.port = n;
   else
     o.port = default_port(o.scheme);
   return o;
 }
 
 std::optional<Url> Url::resolve(std::string_view reference) const {
-  auto ref = boost::urls::parse_uri_reference(boost::core::string_view(reference.data(), reference.size()));
-  if (!ref) return std::nullopt;
+  // Both sides reach Boost.URL with stand-in hosts; the result gets back the host it took.
+  const UrlParts base_parts = split_url(text_);
+  const UrlParts ref_parts = split_url(reference);
+  const std::string base = has_name_host(base_parts) ? with_host(text_, base_parts, kStandInHost) : text_;
+  const std::string ref =
+      has_name_host(ref_parts) ? with_host(reference, ref_parts, kStandInHost) : std::string(reference);
+  auto base_view = boost::urls::parse_uri(base);
+  auto ref_view = boost::urls::parse_uri_reference(ref);
+  if (!base_view || !ref_view || !authority_read_whole(*ref_view)) return std::nullopt;
   boost::urls::url out;
-  if (!boost::urls::resolve(view(text_), *ref, out)) return std::nullopt;
-  return Url(std::string(out.buffer()));
+  if (!boost::urls::resolve(*base_view, *ref_view, out)) return std::nullopt;
+  std::string text(out.buffer());
+  // The result has the reference's authority when the reference names a scheme or an authority.
+  const UrlParts& taken = ref_parts.has_authority || !ref_parts.scheme.empty() ? ref_parts : base_parts;
+  if (out.has_authority() && has_name_host(taken)) replace_host(text, out, taken.host);
+  return parse(text);
 }
 
 }  // namespace velomarch

@@ -73,6 +73,19 @@ INSTANTIATE_TEST_SUITE_P(Elsewhere, Classify,
                                          OriginCase{"https://127.0.0.1/", kService, {"ipc"}, false},
                                          OriginCase{"https://[::1]/", kService, {"ipc"}, false}));
 
+// A host whose first labels look like an address names another host than that address.
+INSTANTIATE_TEST_SUITE_P(NumericHosts, Classify,
+                         testing::Values(OriginCase{"https://1.2.3.4.evil.com/", "https://1.2.3.4/", {}, false},
+                                         OriginCase{"https://1.2.3.4.evil.com:443/", "https://1.2.3.4/", {}, false},
+                                         OriginCase{"https://1.2.3.4/", "https://1.2.3.4.evil.com/", {}, false},
+                                         OriginCase{"https://1.2.3.4:8443/", "https://1.2.3.4/", {}, false},
+                                         OriginCase{
+                                             "https://1.2.3.4.evil.com:443/", "https://1.2.3.4.evil.com/", {}, true},
+                                         OriginCase{"https://1.2.3.4/", "https://1.2.3.4/", {}, true},
+                                         OriginCase{"https://0x7f.1/", "https://127.0.0.1/", {}, true},
+                                         OriginCase{"https://[::1]/", "https://[::1]:443/", {}, true},
+                                         OriginCase{"http://1.2.3.4.localhost/", kService, {"1.2.3.4"}, true}));
+
 class PageOrigin : public testing::TestWithParam<const char*> {};
 
 // The quick reading must agree with the full parser on every URL the webview can report.
@@ -90,11 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
     Urls, PageOrigin,
     testing::Values("https://app.velomarch.com/", "HTTPS://APP.Velomarch.COM/a", "https://app.velomarch.com:8443/x",
                     "https://app.velomarch.com:/x", "https://app.velomarch.com:0443/", "http://u:p@host:81/?q#f",
-                    "http://a@b@host/", "http://shell.localhost", "https://ipc.localhost?x", "http://h#frag",
+                    "http://a%40b@host/", "http://shell.localhost", "https://ipc.localhost?x", "http://h#frag",
                     "https://%61pp.velomarch.com/", "http://[::1]:8080/", "http://[FE80::1]/", "http://127.0.0.1/",
-                    "http://host:65535/", "http://host:99999/", "http://host:0/", "about:blank", "data:text/html,x",
-                    "file:///C:/x.html", "file://server/share", "mailto:a@b.c", "custom-scheme://Thing/",
-                    "blob:https://app.velomarch.com/uuid", "https:///nohost", "ws://h:80/"));
+                    "http://host:65535/", "http://host:0/", "about:blank", "data:text/html,x", "file:///C:/x.html",
+                    "file://server/share", "mailto:a@b.c", "custom-scheme://Thing/",
+                    "blob:https://app.velomarch.com/uuid", "https:///nohost", "ws://h:80/", "https://1.2.3.4/",
+                    "https://1.2.3.4:8443/", "https://1.2.3.4.evil.com/", "https://1.2.3.4.evil.com:443/",
+                    "https://0x7f.1/", "https://[::1]/", "https://1.2.3.4./", "https://u@1.2.3.4.evil.com:0443/"));
 
 }  // namespace
 }  // namespace velomarch::access
