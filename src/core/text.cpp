@@ -111,13 +111,81 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
+namespace {
+// U+2028 and U+2029 are E2 80 A8 and E2 80 A9 in UTF-8.
+bool is_separator_at(std::string_view text, std::size_t i) {
+  return i + 2 < text.size() && text[i] == '\xE2' && text[i + 1] == '\x80' &&
+         (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
+}
+
+// Whether any byte of `w` is one that may need escaping: backslash, single quote, CR, LF, or the
+// first byte of U+2028/U+2029.
+bool may_need_escape(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const auto has_byte = [w](unsigned char b) {
+    const std::uint64_t v = w ^ (kOnes * b);
+    return ((v - kOnes) & ~v & kHighs) != 0;
+  };
+  return has_byte('\\') || has_byte('\'') || has_byte('\n') || has_byte('\r') || has_byte(0xE2);
+}
+
+// Writes the escaped form of `text` at `out`, which has room for it; returns the end. Eight bytes
+// at a time: large replies are mostly runs with nothing to escape.
+char* write_escaped(char* out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (!may_need_escape(w)) {
+        std::memcpy(out, text.data() + i, 8);
+        out += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t block_end = std::min(i + 8, text.size());
+    while (i < block_end) {
+      const char c = text[i];
+      if (c == '\\' || c == '\'') {
+        *out++ = '\\';
+        *out++ = c;
+      } else if (c == '\n' || c == '\r') {
+        *out++ = '\\';
+        *out++ = c == '\n' ? 'n' : 'r';
+      } else if (is_separator_at(text, i)) {
+        out = std::copy_n(text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029", 6, out);
+        i += 3;
+        continue;
+      } else {
+        *out++ = c;
+      }
+      ++i;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::size_t escaped_single_quoted_size(std::string_view text) {
+  std::size_t n = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' || c == '\'' || c == '\n' || c == '\r') ++n;
+    else if (is_separator_at(text, i)) n += 3;
+  }
+  return n;
+}
+
+void append_escaped_single_quoted(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  out.resize(at + escaped_single_quoted_size(text));
+  write_escaped(out.data() + at, text);
+}
+
 std::string escape_single_quoted(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 16 + 8);
-  for (char c : text) {
-    if (c == '\\' || c == '\'') out += '\\';
-    out += c;
-  }
+  append_escaped_single_quoted(out, text);
   return out;
 }
 

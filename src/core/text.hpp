@@ -17,8 +17,13 @@ std::string repair_utf8(std::string_view bytes);
 void append_utf8(std::string& out, char32_t c);
 // Percent-decodes every `%XX`; a `%` not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view text);
-// Backslash-escapes every backslash and single quote, for a JavaScript single-quoted literal.
+// Text for a JavaScript single-quoted literal: every backslash and single quote gets a backslash,
+// and the line terminators a literal may not hold raw (CR, LF, U+2028, U+2029) become "\r", "\n",
+// "\u2028" and "\u2029".
 std::string escape_single_quoted(std::string_view text);
+void append_escaped_single_quoted(std::string& out, std::string_view text);
+// The length of the escaped form.
+std::size_t escaped_single_quoted_size(std::string_view text);
 bool is_visible_ascii_or_tab(std::string_view text);
 
 // std::string_view::find_first_of, without its library call per character; for the few-character

@@ -135,12 +135,16 @@ namespace {
 TEST(ReplyScript, EscapingMatchesTheByteRuleAtEveryPosition) {
   for (std::size_t length = 0; length <= 20; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
-      for (char special : {'\\', '\'', '"', '\x80'}) {
+      for (char special : {'\\', '\'', '"', '\x80', '\n', '\r', '\xE2'}) {
         std::string text(length, 'a');
         text[at] = special;
         text[length - 1 - at] = special == '\\' ? '\'' : '\\';
         std::string expected;
         for (char c : text) {
+          if (c == '\n' || c == '\r') {
+            expected += c == '\n' ? "\\n" : "\\r";
+            continue;
+          }
           if (c == '\\' || c == '\'') expected += '\\';
           expected += c;
         }
@@ -150,6 +154,38 @@ TEST(ReplyScript, EscapingMatchesTheByteRuleAtEveryPosition) {
       }
     }
   }
+}
+
+// A literal may not hold a raw line terminator; U+2028 and U+2029 are escaped wherever they fall
+// against the eight-byte words.
+TEST(ReplyScript, LineSeparatorsAreEscapedAtEveryPosition) {
+  for (const std::string_view separator : {"\u2028", "\u2029"}) {
+    const std::string escape = separator == "\u2028" ? "\\u2028" : "\\u2029";
+    for (std::size_t at = 0; at <= 12; ++at) {
+      const std::string text = std::string(at, 'a') + std::string(separator) + "bcdefghij";
+      std::string out;
+      append_escaped_single_quoted(out, text);
+      EXPECT_EQ(out, std::string(at, 'a') + escape + "bcdefghij") << at;
+    }
+  }
+  std::string out;
+  append_escaped_single_quoted(out, "\xE2\x80\xAA \xE2\x80 \xE2");  // other E2 sequences stay
+  EXPECT_EQ(out, "\xE2\x80\xAA \xE2\x80 \xE2");
+}
+
+// Pretty-printed JSON above the JSON.parse threshold: the line feeds between its tokens are
+// written as escapes, so the script stays one valid string literal.
+TEST(ReplyScript, LargeRepliesWithLineFeedsStayOneLiteral) {
+  std::string json = "[\n";
+  while (json.size() <= kJsonParseThreshold) json += "  \"it's\",\r\n";
+  json += "  \"\u2028\"\n]";
+  const std::string script = reply_script(7, json);
+  ASSERT_TRUE(script.starts_with("window.__SHELL_INTERNALS__.runCallback(7, JSON.parse('")) << script.substr(0, 80);
+  EXPECT_EQ(script.find('\n'), std::string::npos);
+  EXPECT_EQ(script.find('\r'), std::string::npos);
+  EXPECT_EQ(script.find("\u2028"), std::string::npos);
+  EXPECT_NE(script.find("[\\n  \"it\\'s\",\\r\\n"), std::string::npos);
+  EXPECT_TRUE(script.ends_with("\"\\u2028\"\\n]'))"));
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ TEST(Utf8, NextCodePointReadsAsTheWholeTextDecoderDoes) {
   EXPECT_EQ(stepped, (std::u32string{U'a', U'\u00E9', U'\uFFFD', U'\uFFFD', U'\uFFFD', U'\U0001F600'}));
 }
 
-TEST(EscapeSingleQuoted, EscapesBackslashesAndSingleQuotesOnly) {
+TEST(EscapeSingleQuoted, EscapesBackslashesQuotesAndLineTerminators) {
   EXPECT_EQ(escape_single_quoted(R"({"a":"it's \"x\" \\ y"})"), R"({"a":"it\'s \\"x\\" \\\\ y"})");
+  EXPECT_EQ(escape_single_quoted("[1,\r\n2,\"\u2028\u2029\"]\t"), R"([1,\r\n2,"\u2028\u2029"])" "\t");
+  EXPECT_EQ(escaped_single_quoted_size("a\n\u2029'"), std::string(R"(a\n\u2029\')").size());
 }
 
 TEST(VisibleAscii, AllowsTabsAndSpacesButNotControlsOrHighBytes) {
