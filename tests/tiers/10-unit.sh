@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Unit tests of the portable layers, natively.
+# Unit tests of the portable layers, natively: the one test program, run directly (ctest would
+# start it once per test). Extra arguments go to the program, e.g. --gtest_filter='Url*'.
 source "$(dirname "$0")/../../scripts/lib.sh"
 build_linux
-ctest --test-dir "$ROOT/build/linux" --output-on-failure -j "$JOBS"
+"$ROOT/build/linux/tests/velomarch_unit_tests" --gtest_brief=1 "$@"
