@@ -1,7 +1,19 @@
 #include "core/windows_path.hpp"
 
+#include <initializer_list>
+
 namespace velomarch::windows_path {
 namespace {
+
+// Text pieces end to end. (GCC 12 misreads `"..." + std::string` at -O3 as an overlapping copy.)
+std::string concat(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (auto piece : pieces) size += piece.size();
+  std::string out;
+  out.reserve(size);
+  for (auto piece : pieces) out.append(piece);
+  return out;
+}
 
 bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -57,9 +69,7 @@ bool is_reserved_device(std::string_view path, std::size_t colon) {
   return false;
 }
 
-std::string share_device(const ShareRoot& root) {
-  return "\\\\" + std::string(root.server) + "\\" + std::string(root.share);
-}
+std::string share_device(const ShareRoot& root) { return concat({"\\\\", root.server, "\\", root.share}); }
 
 // Folds "." and ".." in a path without its root and merges separators. With `above_root`,
 // ".." that cannot be folded are kept; otherwise they are dropped.
@@ -132,10 +142,10 @@ std::string normalize(std::string_view path) {
     if (is_separator(path[1])) {
       if (auto root = share_root(path)) {
         if (root->is_device_namespace()) {
-          device = "\\\\" + std::string(root->server);
+          device = concat({"\\\\", root->server});
           root_end = 4;
         } else if (root->end == len) {
-          return share_device(*root) + "\\";
+          return concat({share_device(*root), "\\"});
         } else {
           device = share_device(*root);
           root_end = root->end;
@@ -154,19 +164,19 @@ std::string normalize(std::string_view path) {
   }
 
   std::string tail = root_end < len ? fold_components(path.substr(root_end), !absolute) : std::string();
-  if (tail.empty() && !absolute) tail = ".";
+  if (tail.empty() && !absolute) tail.push_back('.');
   if (!tail.empty() && is_separator(path[len - 1])) tail += '\\';
   // Folding must not turn a relative path into one Windows reads as a drive ("a/../c:x" is not
   // "c:x") or a stream of one ("x:" and "x:\").
   if (!absolute && !device && path.find(':') != std::string_view::npos) {
-    if (has_drive(tail)) return ".\\" + tail;
+    if (has_drive(tail)) return concat({".\\", tail});
     for (auto colon = path.find(':'); colon != std::string_view::npos; colon = path.find(':', colon + 1))
-      if (colon == len - 1 || is_separator(path[colon + 1])) return ".\\" + tail;
+      if (colon == len - 1 || is_separator(path[colon + 1])) return concat({".\\", tail});
   }
   if (const auto colon = path.find(':'); colon != std::string_view::npos && is_reserved_device(path, colon))
-    return ".\\" + device.value_or("") + tail;
-  if (!device) return absolute ? "\\" + tail : tail;
-  return absolute ? *device + "\\" + tail : *device + tail;
+    return concat({".\\", device.value_or(""), tail});
+  if (!device) return absolute ? concat({"\\", tail}) : tail;
+  return absolute ? concat({*device, "\\", tail}) : concat({*device, tail});
 }
 
 std::string join(const std::vector<std::string>& parts) {
@@ -199,7 +209,7 @@ std::string join(const std::vector<std::string>& parts) {
   }
   if (needs_replace) {
     while (slashes < joined.size() && is_separator(joined[slashes])) ++slashes;
-    if (slashes >= 2) joined = "\\" + joined.substr(slashes);
+    if (slashes >= 2) joined = concat({"\\", std::string_view(joined).substr(slashes)});
   }
   return normalize(joined);
 }
@@ -219,7 +229,7 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view curr
       // A drive-relative path on another drive than the current directory's starts at that root.
       if (!resolved_device.empty() && lower_ascii(path.substr(0, 2)) != lower_ascii(resolved_device) &&
           path.size() > 2 && path[2] == '\\')
-        path = resolved_device + "\\";
+        path = concat({resolved_device, "\\"});
     }
 
     const std::size_t len = path.size();
@@ -232,7 +242,7 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view curr
       absolute = true;
       if (is_separator(path[1])) {
         if (auto root = share_root(path)) {
-          device = root->is_device_namespace() ? "\\\\" + std::string(root->server) : share_device(*root);
+          device = root->is_device_namespace() ? concat({"\\\\", root->server}) : share_device(*root);
           root_end = root->is_device_namespace() ? 4 : root->end;
         }
       } else {
@@ -253,14 +263,14 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view curr
     if (resolved_absolute) {
       if (!resolved_device.empty()) break;
     } else {
-      resolved_tail = path.substr(root_end) + "\\" + resolved_tail;
+      resolved_tail = concat({std::string_view(path).substr(root_end), "\\", resolved_tail});
       resolved_absolute = absolute;
       if (absolute && !resolved_device.empty()) break;
     }
   }
 
   resolved_tail = fold_components(resolved_tail, !resolved_absolute);
-  if (resolved_absolute) return resolved_device + "\\" + resolved_tail;
+  if (resolved_absolute) return concat({resolved_device, "\\", resolved_tail});
   std::string out = resolved_device + resolved_tail;
   return out.empty() ? "." : out;
 }
