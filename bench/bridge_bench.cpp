@@ -6,12 +6,12 @@
 #include <string>
 
 #include "bridge/app_command_handler.hpp"
-#include "bridge/build_application.hpp"
-#include "bridge/built_in_extensions.hpp"
 #include "bridge/reply_script.hpp"
 #include "bridge/webview_setup.hpp"
 #include "config/application_context.hpp"
 #include "host/app_commands.hpp"
+#include "modules/build_application.hpp"
+#include "modules/built_in_extensions.hpp"
 
 namespace velomarch {
 namespace {
@@ -49,9 +49,9 @@ struct BenchApp {
   BenchApp() {
     shell::ApplicationBuilder builder;
     builder.set_command_handler(bridge::app_command_handler(run_app_command));
-    bridge::BuildOptions options;
+    modules::BuildOptions options;
     options.built_ins = [](const bridge::PageScriptTemplates& scripts) {
-      auto list = bridge::built_in_extensions(scripts);
+      auto list = modules::built_in_extensions(scripts);
       auto app = std::make_unique<shell::CommandExtension>("app");
       app->add_command(
           "version", [](shell::Invocation&& call) { std::move(call.reply).reply(CallOutcome::ok_json("\"0.1.2\"")); });
@@ -59,8 +59,8 @@ struct BenchApp {
         if (e->name() == "app") e = std::move(app);
       return list;
     };
-    app = std::move(
-              bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop, options))
+    app = std::move(modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
+                                               options))
               .value();
     webview = std::make_shared<BenchWebview>();
     bridge::prepare_webview(*app, webview);

@@ -1,6 +1,6 @@
 #pragma once
 // The built application: its context, extensions, command handler, windows and webviews, task
-// runtime and shared state. build_application() (bridge layer) puts it together.
+// runtime and shared state. build_application() (modules layer) puts it together.
 #include <memory>
 #include <string>
 

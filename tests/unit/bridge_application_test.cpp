@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/build_application.hpp"
 #include "bridge/webview_setup.hpp"
 #include "bridge_test_app.hpp"
+#include "modules/build_application.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -43,7 +43,7 @@ TEST(BuildApplication, ListsTheOpenerTheBuiltInsThenTheChannelExtension) {
   shell::ApplicationBuilder builder;
   builder.register_extension(std::make_unique<StandInOpener>(&set_ups));
   FakeLoop loop;
-  auto app = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
+  auto app = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(app.ok()) << app.error();
   EXPECT_EQ(app.value()->extensions().names(),
             (std::vector<std::string>{"opener", "path", "event", "window", "webview", "app", "resources", "image",
@@ -58,7 +58,7 @@ TEST(BuildApplication, AnInitialisationErrorFailsTheBuild) {
   shell::ApplicationBuilder builder;
   builder.register_extension(std::make_unique<StandInOpener>(&set_ups, true));
   FakeLoop loop;
-  auto app = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
+  auto app = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_FALSE(app.ok());
   EXPECT_EQ(app.error(), "opener could not start");
 }
@@ -67,7 +67,7 @@ TEST(BuildApplication, ARandomGeneratorFailureFailsTheBuild) {
   shell::ApplicationBuilder builder([](std::span<std::uint8_t>) -> shell::Status { return shell::Error{"no entropy"}; },
                                     shell::embedded_invoke_script_source());
   FakeLoop loop;
-  auto app = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
+  auto app = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_FALSE(app.ok());
   EXPECT_EQ(app.error(), "unable to generate random bytes from the operating system: no entropy");
 }
@@ -75,7 +75,7 @@ TEST(BuildApplication, ARandomGeneratorFailureFailsTheBuild) {
 TEST(BuildApplication, TheDefaultCommandHandlerHandlesNothing) {
   shell::ApplicationBuilder builder;
   FakeLoop loop;
-  auto built = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
+  auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(built.ok());
   auto& app = *built.value();
   auto webview = std::make_shared<FakeWebview>();
@@ -98,7 +98,7 @@ TEST(PrepareWebview, SchemesComeInOrderEachOnceAndTheOriginRulesKnowThem) {
   shell::ApplicationBuilder builder;
   builder.register_extension(std::move(opener));
   FakeLoop loop;
-  auto built = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
+  auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(built.ok());
   auto webview = std::make_shared<FakeWebview>();
   prepare_webview(*built.value(), webview);
@@ -119,7 +119,7 @@ TEST(PrepareWebview, InjectsTheBridgeScriptsExtensionScriptsAndPageApiInOrder) {
   shell::ApplicationBuilder builder;
   builder.register_extension(std::make_unique<StandInOpener>(&set_ups));
   FakeLoop loop;
-  auto built = build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
+  auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(built.ok());
   auto webview = std::make_shared<FakeWebview>();
   prepare_webview(*built.value(), webview, {.webview_scripts = {"own;"}});

@@ -10,12 +10,12 @@
 
 #include "bridge/app_command_handler.hpp"
 #include "bridge/bridge.hpp"
-#include "bridge/build_application.hpp"
 #include "bridge/channel.hpp"
 #include "bridge/event_bus.hpp"
 #include "bridge/webview_setup.hpp"
 #include "bridge_fakes.hpp"
 #include "config/application_context.hpp"
+#include "modules/build_application.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -71,8 +71,8 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
   shell::ApplicationBuilder builder;
   builder.set_command_handler(work_handler(h));
   testing::FakeLoop loop;
-  auto built =
-      build_application(std::move(builder), build_application_context(PageAssetTable{}), loop, {.worker_threads = 4});
+  auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
+                                          {.worker_threads = 4});
   ASSERT_TRUE(built.ok()) << built.error();
   auto app = std::move(built).value();
   h->app = app.get();

@@ -6,11 +6,11 @@
 
 #include "bridge/app_command_handler.hpp"
 #include "bridge/bridge.hpp"
-#include "bridge/build_application.hpp"
 #include "bridge/webview_setup.hpp"
 #include "bridge_fakes.hpp"
 #include "config/application_context.hpp"
 #include "host/app_commands.hpp"
+#include "modules/build_application.hpp"
 
 namespace velomarch::testing {
 
@@ -21,8 +21,8 @@ struct TestApp {
   explicit TestApp(shell::CommandHandler handler = nullptr) {
     shell::ApplicationBuilder builder;
     builder.set_command_handler(handler ? std::move(handler) : bridge::app_command_handler(run_app_command));
-    auto built = bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
-                                           {.worker_threads = 2});
+    auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
+                                            {.worker_threads = 2});
     if (!built) throw std::runtime_error(built.error());
     app = std::move(built).value();
     webview = std::make_shared<FakeWebview>("main", "main");

@@ -55,7 +55,7 @@ class OpenerApp {
     builder.set_command_handler(bridge::app_command_handler(run_app_command));
     ApplicationContext context = build_application_context(PageAssetTable{});
     if (table) context.access = std::move(table);
-    auto built = bridge::build_application(std::move(builder), std::move(context), loop, {.worker_threads = 2});
+    auto built = modules::build_application(std::move(builder), std::move(context), loop, {.worker_threads = 2});
     if (!built) throw std::runtime_error(built.error());
     app = std::move(built).value();
     webview = std::make_shared<velomarch::testing::FakeWebview>("main", "main");

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "bridge/build_application.hpp"
 #include "bridge/webview_setup.hpp"
 #include "config/application_context.hpp"
 #include "host/app_commands.hpp"
+#include "modules/build_application.hpp"
 #include "opener/opener_extension.hpp"
 #include "platform/chromium/folder_server.hpp"
 #include "shell/application_builder.hpp"
@@ -23,8 +23,8 @@ DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
   ApplicationContext context = build_application_context(PageAssetTable{});
   const auto frontend = context.config.build.frontend_address;
   std::vector<WindowRecord> records = context.config.app.windows;
-  auto built = bridge::build_application(std::move(builder), std::move(context), browser.loop(),
-                                         {.worker_threads = options.worker_threads});
+  auto built = modules::build_application(std::move(builder), std::move(context), browser.loop(),
+                                          {.worker_threads = options.worker_threads});
   if (!built) throw std::runtime_error("error while running the application: " + built.error());
   app_ = std::move(built).value();
 

@@ -3,8 +3,8 @@
 #include <objbase.h>
 #include <ole2.h>
 
-#include "bridge/build_application.hpp"
 #include "bridge/event_bus.hpp"
+#include "modules/build_application.hpp"
 #include "platform/windows/dpi.hpp"
 #include "platform/windows/shell/win32_event_loop.hpp"
 #include "platform/windows/webview2/loader.hpp"
@@ -88,7 +88,7 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   make_process_dpi_aware();
   (void)webview2::runtime_installed();
 
-  auto built = bridge::build_application(std::move(builder), std::move(context), loop);
+  auto built = modules::build_application(std::move(builder), std::move(context), loop);
   if (!built) throw FatalError("error while running the application: " + built.error());
   std::unique_ptr<shell::Application> app = std::move(built).value();
 

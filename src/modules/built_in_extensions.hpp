@@ -8,8 +8,8 @@
 #include "bridge/page_scripts.hpp"
 #include "shell/extension.hpp"
 
-namespace velomarch::bridge {
+namespace velomarch::modules {
 
-std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const PageScriptTemplates& scripts);
+std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts);
 
-}  // namespace velomarch::bridge
+}  // namespace velomarch::modules

@@ -1,17 +1,20 @@
-#include "bridge/built_in_extensions.hpp"
+#include "modules/built_in_extensions.hpp"
 
 #include "bridge/event_extension.hpp"
+#include "modules/app_module.hpp"
+#include "modules/image_module.hpp"
+#include "modules/resources_module.hpp"
 #include "shell/script_template.hpp"
 #include "shell/wire_names.hpp"
 
-namespace velomarch::bridge {
+namespace velomarch::modules {
 namespace {
 std::unique_ptr<shell::Extension> named(std::string name, std::optional<std::string> script = std::nullopt) {
   return std::make_unique<shell::CommandExtension>(std::move(name), std::move(script));
 }
 }  // namespace
 
-std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const PageScriptTemplates& scripts) {
+std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts) {
   // Windows' path separator and list delimiter, which the page's path module reads.
   shell::TemplateValues path_values;
   path_values.json("sep", "\\").json("delimiter", ";");
@@ -20,10 +23,14 @@ std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const PageScr
 
   std::vector<std::unique_ptr<shell::Extension>> out;
   out.push_back(named("path", shell::render_script(scripts.path_extension, path_values)));
-  out.push_back(std::make_unique<EventExtension>(scripts));
+  out.push_back(std::make_unique<bridge::EventExtension>(scripts));
   out.push_back(named("window", shell::render_script(scripts.drag, drag_values)));
-  for (const char* name : {"webview", "app", "resources", "image", "menu"}) out.push_back(named(name));
+  out.push_back(named("webview"));
+  out.push_back(make_app_module());
+  out.push_back(make_resources_module());
+  out.push_back(make_image_module());
+  out.push_back(named("menu"));
   return out;
 }
 
-}  // namespace velomarch::bridge
+}  // namespace velomarch::modules

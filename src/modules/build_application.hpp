@@ -13,13 +13,13 @@
 #include "shell/event_loop.hpp"
 #include "shell/result.hpp"
 
-namespace velomarch::bridge {
+namespace velomarch::modules {
 
 struct BuildOptions {
-  std::size_t worker_threads = 0;                // 0: the task runtime's default
-  const PageScriptTemplates* scripts = nullptr;  // null: the compiled-in page scripts
+  std::size_t worker_threads = 0;                        // 0: the task runtime's default
+  const bridge::PageScriptTemplates* scripts = nullptr;  // null: the compiled-in page scripts
   // The built-in extensions in registration order; empty: built_in_extensions().
-  std::function<std::vector<std::unique_ptr<shell::Extension>>(const PageScriptTemplates&)> built_ins;
+  std::function<std::vector<std::unique_ptr<shell::Extension>>(const bridge::PageScriptTemplates&)> built_ins;
 };
 
 // Fails with the builder's failure (the random generator's) or the first initialisation error.
@@ -27,4 +27,4 @@ VELOMARCH_LOOP_THREAD shell::Result<std::unique_ptr<shell::Application>> build_a
     shell::ApplicationBuilder&& builder, ApplicationContext context, shell::EventLoop& loop,
     const BuildOptions& options = {});
 
-}  // namespace velomarch::bridge
+}  // namespace velomarch::modules

@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers the modules' commands share: take an argument with the one extractor, answer with
+// a value, a null or the first failure.
+#include <string_view>
+#include <utility>
+
+#include "core/json.hpp"
+#include "shell/command_args.hpp"
+#include "shell/invocation.hpp"
+#include "shell/result.hpp"
+
+namespace velomarch::modules {
+
+// The argument `key` of the call, converted as extract_arg does (std::optional<T> for optional keys).
+template <class T>
+ArgResult<T> arg(const shell::Invocation& call, std::string_view key) {
+  return extract_arg<T>(call.call.body, call.command, key);
+}
+template <class T, class Converter>
+ArgResult<T> arg(const shell::Invocation& call, std::string_view key, Converter&& convert) {
+  return extract_arg<T>(call.call.body, call.command, key, std::forward<Converter>(convert));
+}
+
+// Answers with the argument's failure; true when there was one.
+template <class T>
+bool failed(shell::Invocation& call, const ArgResult<T>& result) {
+  if (result) return false;
+  std::move(call.reply).fail(result.error());
+  return true;
+}
+
+inline void reply_value(shell::Invocation& call, const json::value& value) {
+  std::move(call.reply).reply(CallOutcome::ok_value(value));
+}
+inline void reply_null(shell::Invocation& call) { std::move(call.reply).reply(CallOutcome::ok_json("null")); }
+
+// A failed result answers with its error text.
+template <class T, class ToJson>
+void reply_result(shell::Invocation& call, const shell::Result<T>& result, ToJson&& to_json) {
+  if (!result) return std::move(call.reply).fail(result.error());
+  reply_value(call, to_json(result.value()));
+}
+inline void reply_status(shell::Invocation& call, const shell::Status& status) {
+  if (!status) return std::move(call.reply).fail(status.error());
+  reply_null(call);
+}
+
+}  // namespace velomarch::modules
