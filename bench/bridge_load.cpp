@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "bridge/app_command_handler.hpp"
-#include "bridge/build_application.hpp"
 #include "bridge/webview_setup.hpp"
 #include "config/application_context.hpp"
 #include "host/app_commands.hpp"
+#include "modules/build_application.hpp"
 
 namespace velomarch {
 namespace {
@@ -195,8 +195,8 @@ int run(std::size_t calls, std::size_t threads) {
   loop.post_to_loop([&] {
     shell::ApplicationBuilder builder;
     builder.set_command_handler(bridge::app_command_handler(run_app_command));
-    app = std::move(bridge::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
-                                              {.worker_threads = 2})
+    app = std::move(modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
+                                               {.worker_threads = 2})
                         .value());
     webview = std::make_shared<CountingWebview>(on_script);
     bridge::prepare_webview(*app, webview);
