@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds velomarch.exe, checks its identity and says where it is.
+# Sets up the machine, builds velomarch.exe and its setup program, checks their identity and says
+# where they are.
 source "$(dirname "$0")/lib.sh"
 "$ROOT/scripts/setup.sh"
 build_windows
 check_exe
 echo "velomarch.exe: $EXE"
+build_setup
+check_setup
+echo "setup program: $SETUP"
 
 # The development host on its demo page (headless without a display): a screenshot, and the
 # greeting the page received through the bridge.
