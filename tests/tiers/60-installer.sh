@@ -90,15 +90,16 @@ EOF
   cat "$pki/server.pem" "$pki/root.pem" >"$pki/server-chain.pem"
 }
 
-# The download site: the signed stand-in bootstrapper, an unsigned copy and a tampered signed one.
+# The download site serves one of three bootstrappers, swapped in by each case: the stand-in
+# signed with the test signer, an unsigned copy, and a signed one changed after signing.
 start_server() {
-  local www="$ARTIFACTS/www" pki="$ARTIFACTS/pki"
-  mkdir -p "$www/signed" "$www/unsigned" "$www/tampered"
+  local variants="$ARTIFACTS/bootstrappers" www="$ARTIFACTS/www" pki="$ARTIFACTS/pki"
+  mkdir -p "$variants" "$www"
   osslsigncode sign -certs "$pki/signer.pem" -key "$pki/signer.key" -n "WebView2 bootstrapper stand-in" \
-    -in "$BOOTSTRAPPER" -out "$www/signed/MicrosoftEdgeWebview2Setup.exe" >/dev/null
-  cp "$BOOTSTRAPPER" "$www/unsigned/MicrosoftEdgeWebview2Setup.exe"
-  # One byte of code changed after signing: the signature no longer matches the image.
-  python3 - "$www/signed/MicrosoftEdgeWebview2Setup.exe" "$www/tampered/MicrosoftEdgeWebview2Setup.exe" <<'EOF'
+    -in "$BOOTSTRAPPER" -out "$variants/signed.exe" >/dev/null
+  cp "$BOOTSTRAPPER" "$variants/unsigned.exe"
+  # One byte of code changed: the signature no longer matches the image.
+  python3 - "$variants/signed.exe" "$variants/tampered.exe" <<'EOF'
 import sys
 data = bytearray(open(sys.argv[1], "rb").read())
 data[0x1000] ^= 0xFF
@@ -116,14 +117,16 @@ EOF
   PORT=$(cat "$ARTIFACTS/port")
 }
 
+serve_bootstrapper() { cp "$ARTIFACTS/bootstrappers/$1.exe" "$ARTIFACTS/www/MicrosoftEdgeWebview2Setup.exe"; }
+
 # The product's script with the two test settings: the bootstrapper's address on loopback and the
 # test signer in place of Microsoft.
 make_test_setup() {
-  local out=$1 folder=$2
-  shift 2
-  makensis -V1 -DSETTINGS="$BUILD/installer/setup_settings.nsh" -DOUTFILE="$out" \
-    -DBOOTSTRAPPER_URL="https://localhost:$PORT/$folder/MicrosoftEdgeWebview2Setup.exe" \
-    -DBOOTSTRAPPER_SIGNER="$SIGNER" "$@" "$ROOT/installer/velomarch.nsi" >/dev/null
+  local out=$1
+  shift
+  makensis -V1 "$@" -DSETTINGS="$BUILD/installer/setup_settings.nsh" -DOUTFILE="$out" \
+    -DBOOTSTRAPPER_URL="https://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" \
+    -DBOOTSTRAPPER_SIGNER="$SIGNER" "$ROOT/installer/velomarch.nsi" >/dev/null
 }
 
 make_prefix() {
@@ -166,10 +169,11 @@ data = open(sys.argv[1], "rb").read()
 target = "Programs\\VELOMARCH\\velomarch.exe"
 sys.exit(0 if target.encode() in data or target.encode("utf-16-le") in data else 1)
 EOF
-  local instdir_win
+  local instdir_win values
   instdir_win=$(winepath -w "$INSTDIR")
+  values=$(wine reg query "$UNINSTALL_KEY" 2>/dev/null | tr -d '\r' || true)
   while IFS='|' read -r name expected; do
-    actual=$(reg_value "$UNINSTALL_KEY" "$name")
+    actual=$(sed -n "s/^ *$name *REG_[A-Z_]* *//p" <<<"$values")
     [ "$actual" = "$expected" ] || fail "$what: Uninstall value $name is '$actual', expected '$expected'"
   done <<EOF
 DisplayName|VELOMARCH
@@ -183,7 +187,7 @@ NoModify|0x1
 NoRepair|0x1
 EOF
   local size
-  size=$(($(reg_value "$UNINSTALL_KEY" EstimatedSize)))
+  size=$(($(sed -n "s/^ *EstimatedSize *REG_DWORD *//p" <<<"$values")))
   local kib=$((($(stat -c %s "$INSTDIR/velomarch.exe") + $(stat -c %s "$INSTDIR/uninstall.exe")) / 1024))
   [ "$size" -ge $((kib - 2)) ] && [ "$size" -le $((kib + 8)) ] || fail "$what: EstimatedSize $size KiB, the files take $kib KiB"
 }
@@ -238,12 +242,11 @@ check_installed_exe_runs() {
 start_xvfb
 make_test_pki
 start_server
-make_test_setup "$ARTIFACTS/test-setup.exe" signed
-make_test_setup "$ARTIFACTS/test-setup-0.1.1.exe" signed -DVERSION=0.1.1
-make_test_setup "$ARTIFACTS/test-setup-unsigned.exe" unsigned
-make_test_setup "$ARTIFACTS/test-setup-tampered.exe" tampered
+make_test_setup "$ARTIFACTS/test-setup.exe"
+# Only its version matters, so it is packed the quick way.
+make_test_setup "$ARTIFACTS/test-setup-0.1.1.exe" -DVERSION=0.1.1 '-XSetCompressor /FINAL zlib'
 if makensis -V1 -DSETTINGS="$BUILD/installer/setup_settings.nsh" -DOUTFILE="$ARTIFACTS/http-setup.exe" \
-  -DBOOTSTRAPPER_URL="http://localhost:$PORT/signed/MicrosoftEdgeWebview2Setup.exe" "$ROOT/installer/velomarch.nsi" \
+  -DBOOTSTRAPPER_URL="http://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" "$ROOT/installer/velomarch.nsi" \
   >"$ARTIFACTS/http-setup.log" 2>&1; then
   fail "a setup fetching its bootstrapper over plain HTTP was built"
 fi
@@ -284,13 +287,14 @@ echo "silent uninstall: program, shortcut and Uninstall key removed, data kept"
 # Without a runtime: each case installs the program; only a bootstrapper that is signed by the
 # expected signer is run, with its silent arguments.
 bootstrap_case() {
-  local what=$1 setup=$2 expected_rc=$3 expected_runs=$4 expected_pv=$5
+  local what=$1 bootstrapper=$2 expected_rc=$3 expected_runs=$4 expected_pv=$5
   unregister_runtime
+  serve_bootstrapper "$bootstrapper"
   rm -f "$ARTIFACTS/bootstrapper.log" && : >"$ARTIFACTS/requests.log"
-  run_setup "$setup"
+  run_setup "$ARTIFACTS/test-setup.exe"
   [ "$RC" -eq "$expected_rc" ] || fail "$what: exit code $RC, expected $expected_rc"
   check_installed "$what" 0.1.2
-  grep -q "^GET /.*/MicrosoftEdgeWebview2Setup.exe 200$" "$ARTIFACTS/requests.log" ||
+  grep -qx "GET /MicrosoftEdgeWebview2Setup.exe 200" "$ARTIFACTS/requests.log" ||
     fail "$what: the bootstrapper was not downloaded ($(cat "$ARTIFACTS/requests.log"))"
   [ "$(cat "$ARTIFACTS/bootstrapper.log" 2>/dev/null)" = "$expected_runs" ] ||
     fail "$what: bootstrapper runs '$(cat "$ARTIFACTS/bootstrapper.log" 2>/dev/null)', expected '$expected_runs'"
@@ -301,9 +305,9 @@ bootstrap_case() {
   check_uninstalled "$what"
   echo "$what: exit code $RC, bootstrapper runs: '${expected_runs}', runtime afterwards: '${expected_pv}'"
 }
-bootstrap_case "no runtime, signed bootstrapper" "$ARTIFACTS/test-setup.exe" 0 "/silent /install" 143.0.3650.58
+bootstrap_case "no runtime, signed bootstrapper" signed 0 "/silent /install" 143.0.3650.58
 export VELOMARCH_BOOTSTRAPPER_FAIL=1
-bootstrap_case "no runtime, failing bootstrapper" "$ARTIFACTS/test-setup.exe" 3 "/silent /install" ""
+bootstrap_case "no runtime, failing bootstrapper" signed 3 "/silent /install" ""
 unset VELOMARCH_BOOTSTRAPPER_FAIL
-bootstrap_case "no runtime, unsigned bootstrapper" "$ARTIFACTS/test-setup-unsigned.exe" 3 "" ""
-bootstrap_case "no runtime, tampered bootstrapper" "$ARTIFACTS/test-setup-tampered.exe" 3 "" ""
+bootstrap_case "no runtime, unsigned bootstrapper" unsigned 3 "" ""
+bootstrap_case "no runtime, tampered bootstrapper" tampered 3 "" ""
