@@ -91,11 +91,15 @@ TEST(EnvironmentOptions, TheRuntimeReadsThisBuildsValues) {
   flag = TRUE;
   EXPECT_EQ(options6->get_AreBrowserExtensionsEnabled(&flag), S_OK);
   EXPECT_FALSE(flag) << "browser extensions are off";
-  EXPECT_EQ(options6->get_EnableTrackingPrevention(&flag), S_OK);
+  auto options5 = options.query<ICoreWebView2EnvironmentOptions5>();
+  ASSERT_TRUE(options5);
+  EXPECT_EQ(options5->get_EnableTrackingPrevention(&flag), S_OK);
   EXPECT_TRUE(flag) << "the runtime's default stays";
+  auto options4 = options.query<ICoreWebView2EnvironmentOptions4>();
+  ASSERT_TRUE(options4);
   UINT32 count = 7;
   ICoreWebView2CustomSchemeRegistration** registrations = nullptr;
-  EXPECT_EQ(options6->GetCustomSchemeRegistrations(&count, &registrations), S_OK);
+  EXPECT_EQ(options4->GetCustomSchemeRegistrations(&count, &registrations), S_OK);
   EXPECT_EQ(count, 0u);
 }
 

@@ -1,25 +1,28 @@
 #pragma once
 // Reference counting and QueryInterface for the COM objects this program implements itself
-// (handlers, environment options). `Interfaces` lists every interface the object answers to;
-// the most derived one comes first and is what the object derives from.
+// (handlers, environment options). `Interfaces` lists every interface the object answers to, each
+// a base of its own: QueryInterface hands out the pointer to that base, so interfaces that each
+// start on IUnknown (like the environment options' successors) get their own vtable. IUnknown is
+// answered with the first.
 #include <unknwn.h>
 
 #include <atomic>
 
 namespace velomarch::webview2 {
 
-template <class Primary, class... Also>
-class ComObject : public Primary {
+template <class First, class... Rest>
+class ComObject : public First, public Rest... {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, Primary::iid) || (IsEqualIID(riid, Also::iid) || ...)) {
-      *object = static_cast<Primary*>(this);
-      this->AddRef();
-      return S_OK;
-    }
     *object = nullptr;
-    return E_NOINTERFACE;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, First::iid))
+      *object = static_cast<First*>(this);
+    else
+      (void)(answer<Rest>(riid, object) || ...);
+    if (!*object) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
   ULONG STDMETHODCALLTYPE Release() override {
@@ -33,6 +36,13 @@ class ComObject : public Primary {
   virtual ~ComObject() = default;
 
  private:
+  template <class I>
+  bool answer(REFIID riid, void** object) {
+    if (!IsEqualIID(riid, I::iid)) return false;
+    *object = static_cast<I*>(this);
+    return true;
+  }
+
   std::atomic<ULONG> refs_{1};  // the creator's reference
 };
 

@@ -26,9 +26,10 @@ HRESULT copy_out(BOOL value, BOOL* out) {
   return S_OK;
 }
 
-class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions6, ICoreWebView2EnvironmentOptions,
-                                                  ICoreWebView2EnvironmentOptions2, ICoreWebView2EnvironmentOptions3,
-                                                  ICoreWebView2EnvironmentOptions4, ICoreWebView2EnvironmentOptions5> {
+// The successors are separate interfaces, so the runtime reaches each through its own vtable.
+class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions2,
+                                                  ICoreWebView2EnvironmentOptions3, ICoreWebView2EnvironmentOptions4,
+                                                  ICoreWebView2EnvironmentOptions5, ICoreWebView2EnvironmentOptions6> {
  public:
   explicit EnvironmentOptions(EnvironmentOptionValues values) : v_(std::move(values)) {}
 

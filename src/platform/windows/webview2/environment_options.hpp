@@ -21,7 +21,7 @@ struct EnvironmentOptionValues {
 
 EnvironmentOptionValues environment_option_values(const WindowRecord& window, std::wstring language);
 
-// Answers ICoreWebView2EnvironmentOptions up to the browser-extensions successor (6).
+// Answers ICoreWebView2EnvironmentOptions and its successors 2 to 6 (browser extensions).
 ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentOptionValues values);
 
 }  // namespace velomarch::webview2

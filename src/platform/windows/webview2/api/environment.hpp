@@ -77,19 +77,21 @@ struct ICoreWebView2EnvironmentOptions : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;
 };
 
-struct ICoreWebView2EnvironmentOptions2 : ICoreWebView2EnvironmentOptions {
+// Each successor is an interface of its own on IUnknown (three slots, then its members), not a
+// continuation of the one before it: an options object answers each with a different pointer.
+struct ICoreWebView2EnvironmentOptions2 : IUnknown {
   static constexpr IID iid = {0xff85c98a, 0x1ba7, 0x4a6b, {0x90, 0xc8, 0x2b, 0x75, 0x2c, 0x89, 0xe9, 0xe2}};
   virtual HRESULT STDMETHODCALLTYPE get_ExclusiveUserDataFolderAccess(BOOL* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_ExclusiveUserDataFolderAccess(BOOL value) = 0;
 };
 
-struct ICoreWebView2EnvironmentOptions3 : ICoreWebView2EnvironmentOptions2 {
+struct ICoreWebView2EnvironmentOptions3 : IUnknown {
   static constexpr IID iid = {0x4a5c436e, 0xa9e3, 0x4a2e, {0x89, 0xc3, 0x91, 0x0d, 0x35, 0x13, 0xf5, 0xcc}};
   virtual HRESULT STDMETHODCALLTYPE get_IsCustomCrashReportingEnabled(BOOL* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_IsCustomCrashReportingEnabled(BOOL value) = 0;
 };
 
-struct ICoreWebView2EnvironmentOptions4 : ICoreWebView2EnvironmentOptions3 {
+struct ICoreWebView2EnvironmentOptions4 : IUnknown {
   static constexpr IID iid = {0xac52d13f, 0x0d38, 0x475a, {0x9d, 0xca, 0x87, 0x65, 0x80, 0xd6, 0x79, 0x3e}};
   virtual HRESULT STDMETHODCALLTYPE
   GetCustomSchemeRegistrations(UINT32* count, ICoreWebView2CustomSchemeRegistration*** schemeRegistrations) = 0;
@@ -97,13 +99,13 @@ struct ICoreWebView2EnvironmentOptions4 : ICoreWebView2EnvironmentOptions3 {
   SetCustomSchemeRegistrations(UINT32 count, ICoreWebView2CustomSchemeRegistration** schemeRegistrations) = 0;
 };
 
-struct ICoreWebView2EnvironmentOptions5 : ICoreWebView2EnvironmentOptions4 {
+struct ICoreWebView2EnvironmentOptions5 : IUnknown {
   static constexpr IID iid = {0x0ae35d64, 0xc47f, 0x4464, {0x81, 0x4e, 0x25, 0x9c, 0x34, 0x5d, 0x15, 0x01}};
   virtual HRESULT STDMETHODCALLTYPE get_EnableTrackingPrevention(BOOL* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_EnableTrackingPrevention(BOOL value) = 0;
 };
 
-struct ICoreWebView2EnvironmentOptions6 : ICoreWebView2EnvironmentOptions5 {
+struct ICoreWebView2EnvironmentOptions6 : IUnknown {
   static constexpr IID iid = {0x57d29cc3, 0xc84f, 0x42a0, {0xb0, 0xe2, 0xef, 0xfb, 0xd5, 0xe1, 0x79, 0xde}};
   virtual HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_AreBrowserExtensionsEnabled(BOOL value) = 0;
