@@ -220,6 +220,24 @@ loader_scenario() {
   [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
 }
 
+# A runtime registered per machine and an older one per user: Microsoft's loader takes the
+# machine's; the loader tests see its version and find its library loaded, not the user's copy.
+both_scopes_scenario() {
+  local machine='HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate' user='HKCU\Software\Microsoft\EdgeUpdate'
+  local user_copy="$BUILD/tests/windows/runtime_standin/runtime-per-user/142.0.3595.94"
+  rm -rf "$user_copy"
+  mkdir -p "$user_copy"
+  cp -r "$STANDIN/." "$user_copy/"
+  wine reg add "$machine\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f >/dev/null 2>&1
+  wine reg add "$machine\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f >/dev/null 2>&1
+  wine reg add "$user\\Clients\\$STABLE" /v pv /d 142.0.3595.94 /f >/dev/null 2>&1
+  wine reg add "$user\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$user_copy")" /f >/dev/null 2>&1
+  VELOMARCH_RUNTIME_SCENARIO=both VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
+    timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
+  wine reg delete "$machine" /f >/dev/null 2>&1
+  wine reg delete "$user" /f >/dev/null 2>&1
+}
+
 start_xvfb
 make_prefix
 STANDIN_WIN=$(winepath -w "$STANDIN")
@@ -227,4 +245,5 @@ VELOMARCH_RUNTIME_SCENARIO=none VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" timeout 
 check_missing_runtime
 loader_scenario per-user 'HKCU\Software\Microsoft\EdgeUpdate'
 loader_scenario per-machine 'HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate'
+both_scopes_scenario
 WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$STANDIN_WIN" loader_scenario fixed ''

@@ -1,5 +1,5 @@
 // The loader against the real registry and file system of the Wine prefix, which the tier script
-// prepares per scenario (VELOMARCH_RUNTIME_SCENARIO: none, per-user, per-machine, fixed) with the
+// prepares per scenario (VELOMARCH_RUNTIME_SCENARIO: none, per-user, per-machine, both, fixed) with the
 // runtime stand-in at VELOMARCH_STANDIN_FOLDER. Without a scenario these tests are skipped.
 #include "platform/windows/webview2/loader.hpp"
 

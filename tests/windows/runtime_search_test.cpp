@@ -106,14 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                      w.install(kMachineFolder);
                    },
                    installed(kMachineFolder, L"142.0.3595.94")},
-        SearchCase{"per_user_before_per_machine",
+        // Microsoft's order: per machine, then per user, whichever is newer.
+        SearchCase{"per_machine_before_per_user",
                    [](World& w) {
                      w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
                      w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
                      w.install(kMachineFolder);
                      w.install(kUserFolder);
                    },
-                   installed(kUserFolder, L"143.0.3650.58")},
+                   installed(kMachineFolder, L"142.0.3595.94")},
         SearchCase{"placeholder_version_is_no_install",
                    [](World& w) {
                      w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"0.0.0.0", kUserFolder);
@@ -126,13 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
                      w.install(kMachineFolder);
                    },
                    std::nullopt},
-        SearchCase{"registered_but_library_gone_falls_through_to_machine",
+        SearchCase{"registered_but_library_gone_falls_through_to_user",
                    [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
                      w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.install(kMachineFolder);
+                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
+                     w.install(kUserFolder);
                    },
-                   installed(kMachineFolder, L"142.0.3595.94")},
+                   installed(kUserFolder, L"143.0.3650.58")},
+        SearchCase{"placeholder_per_machine_falls_through_to_user",
+                   [](World& w) {
+                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"0.0.0.0", kMachineFolder);
+                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
+                     w.install(kMachineFolder);
+                     w.install(kUserFolder);
+                   },
+                   installed(kUserFolder, L"143.0.3650.58")},
         SearchCase{"folder_recorded_only_in_the_other_scope",
                    [](World& w) {
                      w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", L"");

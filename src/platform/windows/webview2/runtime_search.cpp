@@ -45,7 +45,8 @@ std::optional<RuntimeLocation> find_fixed(const RuntimeSearchInputs& in, std::ws
 std::optional<RuntimeLocation> find_installed(const RuntimeSearchInputs& in, std::wstring_view client_id) {
   const std::wstring clients = std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + std::wstring(client_id);
   const std::wstring state = std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + std::wstring(client_id);
-  for (RegistryRoot scope : {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine}) {
+  // Microsoft searches an installed runtime per machine first, then per user.
+  for (RegistryRoot scope : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser}) {
     const auto pv = in.registry->read_string(scope, clients, L"pv");
     if (!usable_version(pv)) continue;
     // The install folder normally sits beside the registration; older installs kept only one of them.

@@ -1,7 +1,7 @@
 #pragma once
 // Finding a WebView2 runtime the way Microsoft documents it: a fixed-version folder named by
 // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, otherwise the Evergreen runtime registered by EdgeUpdate
-// (stable channel first, per user before per machine).
+// (stable channel first; per machine before per user, as Microsoft documents environment creation).
 #include <functional>
 #include <optional>
 #include <string>
