@@ -79,13 +79,14 @@ void create_configured_windows(shell::Application& app, Win32EventLoop& loop, co
 }  // namespace
 
 int run_application(shell::ApplicationBuilder&& builder, ApplicationContext context, const RunHooks& hooks) {
+  // Before any window exists, OLE's own hidden apartment window and the loop's message window
+  // included: awareness set afterwards leaves those windows unaware.
+  make_process_dpi_aware();
   OleScope ole;
   set_fixed_runtime_folder(context.config);
 
-  // The windowing runtime, on this (the main) thread; before any window exists the process becomes
-  // DPI aware and asks once whether a WebView2 runtime is there.
+  // The windowing runtime, on this (the main) thread; it asks once whether a WebView2 runtime is there.
   Win32EventLoop loop;
-  make_process_dpi_aware();
   (void)webview2::runtime_installed();
 
   auto built = modules::build_application(std::move(builder), std::move(context), loop);
