@@ -2,6 +2,7 @@
 #include "platform/windows/shell/win32_window.hpp"
 
 #include <gtest/gtest.h>
+#include <ole2.h>
 
 #include <vector>
 
@@ -128,20 +129,98 @@ TEST_F(Win32WindowTest, ToggleMaximizeFlipsTheState) {
   EXPECT_FALSE(w->is_maximized());
 }
 
-TEST_F(Win32WindowTest, FocusAndBlurFollowTheKeyboardFocus) {
+// A plain top-level window of the test's own, and a child standing for the webview's window.
+HWND plain_window(const wchar_t* title, DWORD style, HWND parent) {
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelomarchTestPlain";
+    return RegisterClassExW(&wc);
+  }();
+  return CreateWindowExW(0, MAKEINTATOM(atom), title, style, 0, 0, 200, 150, parent, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+int count(const std::vector<Event>& events, std::string_view name) {
+  int n = 0;
+  for (const Event& e : events) n += e.name == name;
+  return n;
+}
+
+TEST_F(Win32WindowTest, FocusAndBlurFollowActivationNotTheKeyboardFocusInside) {
   auto w = make();
-  auto other = make([] {
-    WindowRecord r = main_window_record();
-    r.label = "other";
-    return r;
-  }());
+  SetActiveWindow(w->hwnd());
+  pump();
   events.clear();
-  SetFocus(w->hwnd());
+
+  // The webview's child window takes the keyboard focus, as every click on the page does.
+  HWND child = plain_window(L"", WS_CHILD | WS_VISIBLE, w->host());
+  SetFocus(child);
   pump();
-  SetFocus(other->hwnd());
+  EXPECT_EQ(GetFocus(), child);
+  EXPECT_EQ(count(events, "shell://blur"), 0);
+  EXPECT_EQ(count(events, "shell://focus"), 0);
+
+  HWND other = plain_window(L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);
+  SetActiveWindow(other);
   pump();
-  EXPECT_TRUE(last("shell://focus"));
-  EXPECT_TRUE(last("shell://blur"));
+  EXPECT_EQ(count(events, "shell://blur"), 1);
+  SetActiveWindow(w->hwnd());
+  pump();
+  EXPECT_EQ(count(events, "shell://focus"), 1);
+  EXPECT_EQ(events.back().name, "shell://focus");
+  DestroyWindow(other);
+}
+
+// Counts its references; refuses every drop, like the webview's own target with external drops off.
+class RefusingDropTarget final : public IDropTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
+      *out = static_cast<IDropTarget*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  ULONG refs = 1;
+};
+
+TEST_F(Win32WindowTest, TheHostAndTheWebviewsOwnWindowsTakeFileDropsForThePage) {
+  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+  {
+    auto w = make();
+    ASSERT_TRUE(main_window_record().drag_drop_enabled);
+    RefusingDropTarget webviews;
+    EXPECT_EQ(RegisterDragDrop(w->host(), &webviews), DRAGDROP_E_ALREADYREGISTERED) << "the host has ours already";
+
+    HWND child = plain_window(L"", WS_CHILD | WS_VISIBLE, w->host());
+    ASSERT_EQ(RegisterDragDrop(child, &webviews), S_OK);
+    ASSERT_GT(webviews.refs, 1u);
+    w->claim_file_drops();
+    EXPECT_EQ(webviews.refs, 1u) << "the webview's own target is revoked";
+    EXPECT_EQ(RegisterDragDrop(child, &webviews), DRAGDROP_E_ALREADYREGISTERED) << "ours is in its place";
+    w->claim_file_drops();  // again: nothing changes, nothing leaks
+    EXPECT_EQ(webviews.refs, 1u);
+  }
+  OleUninitialize();
 }
 
 TEST_F(Win32WindowTest, MonitorsAndCursorAreReported) {
@@ -152,7 +231,8 @@ TEST_F(Win32WindowTest, MonitorsAndCursorAreReported) {
   ASSERT_TRUE(primary);
   EXPECT_GT(primary->size.width, 0u);
   const json::value j = to_json(*primary);
-  for (const char* key : {"name", "scaleFactor", "position", "size", "workArea"}) EXPECT_TRUE(j.as_object().contains(key)) << key;
+  for (const char* key : {"name", "scaleFactor", "position", "size", "workArea"})
+    EXPECT_TRUE(j.as_object().contains(key)) << key;
   EXPECT_TRUE(w->current_monitor());
   EXPECT_FALSE(Win32Window::monitor_from_point(-100000, -100000));
 }

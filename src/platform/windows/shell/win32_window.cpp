@@ -2,12 +2,13 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/windows/shell/file_drop_target.hpp"
+#include "platform/windows/shell/system_error.hpp"
 #include "platform/windows/shell/window_icon.hpp"
 #include "platform/windows/shell/window_theme.hpp"
-#include "platform/windows/shell/system_error.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
@@ -103,7 +104,8 @@ std::unique_ptr<Win32Window> Win32Window::create(Win32EventLoop& loop, Options o
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const std::optional<std::span<const std::uint8_t>> icon_rgba = options.icon_rgba;
   std::unique_ptr<Win32Window> self(new Win32Window(loop, std::move(options)));
-  const std::wstring class_name = self->record_.window_classname ? widen(*self->record_.window_classname) : kDefaultClass;
+  const std::wstring class_name =
+      self->record_.window_classname ? widen(*self->record_.window_classname) : kDefaultClass;
 
   if (icon_rgba) self->icon_ = icon_from_rgba(*icon_rgba, 32, 32);
 
@@ -126,28 +128,30 @@ std::unique_ptr<Win32Window> Win32Window::create(Win32EventLoop& loop, Options o
     throw std::runtime_error("failed to register the webview host class: " + last_error_text());
 
   const std::wstring title = widen(self->record_.title);
-  HWND hwnd = CreateWindowExW(ex_style_for(self->record_), class_name.c_str(), title.c_str(),
-                              style_for(self->record_), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              nullptr, nullptr, instance, self.get());
+  HWND hwnd = CreateWindowExW(ex_style_for(self->record_), class_name.c_str(), title.c_str(), style_for(self->record_),
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                              self.get());
   if (!hwnd) throw std::runtime_error("failed to create the window: " + last_error_text());
   if (self->icon_) {
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(self->icon_));
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(self->icon_));
   }
-  self->host_ = CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
-                                nullptr, instance, self.get());
+  self->host_ = CreateWindowExW(0, kHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd, nullptr,
+                                instance, self.get());
   if (!self->host_) throw std::runtime_error("failed to create the webview host window: " + last_error_text());
 
   if (self->record_.drag_drop_enabled) {
     // Needs OLE on this thread; without it the window simply takes no file drops.
     Win32Window* raw = self.get();
-    auto* target = new FileDropTarget(hwnd, [raw](std::string_view event, json::value payload) {
-      raw->emit(event, std::move(payload));
-    });
-    if (SUCCEEDED(RegisterDragDrop(hwnd, target)))
+    auto* target = new FileDropTarget(
+        hwnd, [raw](std::string_view event, json::value payload) { raw->emit(event, std::move(payload)); });
+    if (SUCCEEDED(RegisterDragDrop(hwnd, target))) {
       self->drop_target_ = target;
-    else
+      // A drop over the webview's area lands on the host, not on the frame.
+      if (SUCCEEDED(RegisterDragDrop(self->host_, target))) self->drop_windows_.push_back(self->host_);
+    } else {
       target->Release();
+    }
   }
 
   self->theme_ = effective_theme(self->record_.theme);
@@ -169,6 +173,22 @@ Win32Window::~Win32Window() {
     DestroyWindow(hwnd_);
   }
   if (icon_) DestroyIcon(icon_);
+}
+
+void Win32Window::claim_file_drops() {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  if (!drop_target_ || !host_) return;
+  EnumChildWindows(
+      host_,
+      [](HWND child, LPARAM self_pointer) -> BOOL {
+        auto* self = reinterpret_cast<Win32Window*>(self_pointer);
+        if (std::find(self->drop_windows_.begin(), self->drop_windows_.end(), child) != self->drop_windows_.end())
+          return TRUE;
+        RevokeDragDrop(child);  // the webview's own target, which refuses external drops
+        if (SUCCEEDED(RegisterDragDrop(child, self->drop_target_))) self->drop_windows_.push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(this));
 }
 
 void Win32Window::size_client_to_record() {
@@ -228,11 +248,10 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
       emit("shell://move", position_json(outer_position()));
       return 0;
-    case WM_SETFOCUS:
-      emit("shell://focus");
-      break;
-    case WM_KILLFOCUS:
-      emit("shell://blur");
+    // Focus follows the window's activation: keyboard focus moving into the webview's child
+    // window (every click on the page) is not a blur.
+    case WM_ACTIVATE:
+      emit(LOWORD(wp) == WA_INACTIVE ? "shell://blur" : "shell://focus");
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lp);
@@ -264,6 +283,8 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DESTROY:
       if (drop_target_) {
+        for (HWND window : drop_windows_) RevokeDragDrop(window);
+        drop_windows_.clear();
         RevokeDragDrop(hwnd_);
         drop_target_->Release();
         drop_target_ = nullptr;
@@ -280,9 +301,13 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-double Win32Window::scale_factor() const { return dpi_of(hwnd_) / 96.0; }
+double Win32Window::scale_factor() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return dpi_of(hwnd_) / 96.0;
+}
 
 shell::PhysicalSize Win32Window::inner_size() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   RECT r{};
   GetClientRect(hwnd_, &r);
   return {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)};
@@ -295,6 +320,7 @@ shell::PhysicalPosition Win32Window::inner_position() const {
 }
 
 shell::PhysicalPosition Win32Window::outer_position() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   const RECT r = window_rect(hwnd_);
   return {r.left, r.top};
 }
@@ -304,7 +330,10 @@ shell::PhysicalSize Win32Window::outer_size() const {
   return {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)};
 }
 
-bool Win32Window::is_maximized() const { return IsZoomed(hwnd_) != FALSE; }
+bool Win32Window::is_maximized() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return IsZoomed(hwnd_) != FALSE;
+}
 bool Win32Window::is_minimized() const { return IsIconic(hwnd_) != FALSE; }
 bool Win32Window::is_focused() const { return GetForegroundWindow() == hwnd_; }
 bool Win32Window::is_decorated() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
@@ -325,7 +354,10 @@ std::string Win32Window::title() const {
   return narrow(text);
 }
 
-void Win32Window::toggle_maximize() { ShowWindow(hwnd_, is_maximized() ? SW_RESTORE : SW_MAXIMIZE); }
+void Win32Window::toggle_maximize() {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  ShowWindow(hwnd_, is_maximized() ? SW_RESTORE : SW_MAXIMIZE);
+}
 
 void Win32Window::request_close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 

@@ -36,7 +36,7 @@ class Win32Window final : public shell::Window {
     WindowRecord record;
     std::optional<std::span<const std::uint8_t>> icon_rgba;  // 32 x 32 RGBA; the default window icon
     WindowEventSink events;
-    std::function<void()> destroyed;  // after the window is gone (the application counts windows)
+    std::function<void()> destroyed;         // after the window is gone (the application counts windows)
     std::function<void(RECT)> host_resized;  // the child host's new client rectangle (for the webview)
   };
 
@@ -84,6 +84,10 @@ class Win32Window final : public shell::Window {
   // Sends WM_CLOSE the way the frame's close button does.
   void request_close();
 
+  // Files dropped on windows the webview has made inside the host reach the page too: those windows
+  // get the frame's drop target in place of their own. Call once the webview exists.
+  VELOMARCH_LOOP_THREAD void claim_file_drops();
+
  private:
   Win32Window(Win32EventLoop& loop, Options options);
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
@@ -103,6 +107,7 @@ class Win32Window final : public shell::Window {
   HWND host_ = nullptr;
   HICON icon_ = nullptr;
   class FileDropTarget* drop_target_ = nullptr;
+  std::vector<HWND> drop_windows_;  // besides the frame, the windows that hand drops to drop_target_
   Theme theme_ = Theme::Light;
 };
 
