@@ -73,11 +73,13 @@ class FakeController final : public fakes::Counted<fakes::NotImplementedControll
   }
   HRESULT STDMETHODCALLTYPE Close() override {
     ++closes;
+    close_thread = GetCurrentThreadId();
     return S_OK;
   }
 
   ComPtr<FakeWebview> core = ComPtr<FakeWebview>::adopt(new FakeWebview);
   int closes = 0;
+  DWORD close_thread = 0;
 
  protected:
   bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2Controller::iid); }
@@ -94,8 +96,8 @@ class WebView2WebviewTest : public ::testing::Test {
   void SetUp() override {
     environment_ = std::make_shared<const ComPtr<ICoreWebView2Environment>>(
         ComPtr<ICoreWebView2Environment>::adopt(new FakeEnvironment));
-    webview_ = std::make_shared<WebView2Webview>("main", "main", loop_, environment_,
-                                                 ComPtr<ICoreWebView2Controller>::retain(controller_.get()), false);
+    webview_ = WebView2Webview::create("main", "main", loop_, environment_,
+                                       ComPtr<ICoreWebView2Controller>::retain(controller_.get()), false);
   }
 
   // A page request whose completion is recorded in `into`.
@@ -172,6 +174,18 @@ TEST_F(WebView2WebviewTest, AnAnswerAfterTheWebviewIsGoneStillReleasesTheRequest
   std::move(kept)(shell::SchemeResponse{});
   EXPECT_TRUE(completed.done);
   EXPECT_EQ(completed.response, "<none>");
+}
+
+TEST_F(WebView2WebviewTest, TheLastReferenceDroppedOnAWorkerIsTornDownOnTheLoopThread) {
+  std::thread worker([this, last = std::move(webview_)]() mutable {
+    last.reset();
+    loop_.post_to_loop([this] { loop_.request_exit(0); });
+  });
+  worker.join();
+  EXPECT_EQ(controller_->closes, 0) << "nothing of the webview is released on the worker";
+  loop_.run();
+  EXPECT_EQ(controller_->closes, 1);
+  EXPECT_EQ(controller_->close_thread, GetCurrentThreadId());
 }
 
 TEST_F(WebView2WebviewTest, ScriptsFromWorkerThreadsAreEvaluatedOnTheLoopThread) {

@@ -36,6 +36,27 @@ TEST(Win32EventLoop, ExitCodeComesBackFromRun) {
   EXPECT_EQ(loop.run(), 7);
 }
 
+TEST(Win32EventLoop, AnExitRequestedFromAWorkerEndsTheLoopItself) {
+  Win32EventLoop loop;
+  std::thread worker([&] { loop.request_exit(5); });
+  // Had the quit gone to the worker's own queue, the loop would never end: a timer bounds the wait.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+  EXPECT_EQ(loop.run(), 5);
+  KillTimer(nullptr, timer);
+  worker.join();
+}
+
+TEST(Win32EventLoopDeathTest, ALoopOnlyCallFromAWorkerFailsLoudly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Win32EventLoop loop;
+        std::thread worker([&] { loop.run_pending_tasks(); });
+        worker.join();
+      },
+      "run_pending_tasks called off the event-loop thread");
+}
+
 TEST(Win32EventLoop, AnErrorInsideAWindowProcedureIsRethrownFromTheLoop) {
   Win32EventLoop loop;
   loop.post_to_loop([] { throw std::runtime_error("boom in a window procedure"); });

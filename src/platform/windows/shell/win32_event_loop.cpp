@@ -46,6 +46,7 @@ void Win32EventLoop::post_to_loop(shell::LoopTask task) {
 bool Win32EventLoop::is_loop_thread() const { return GetCurrentThreadId() == thread_id_; }
 
 void Win32EventLoop::run_pending_tasks() {
+  VELOMARCH_ASSERT_LOOP_THREAD(*this);
   std::deque<shell::LoopTask> batch;
   {
     std::lock_guard lock(mutex_);
@@ -56,6 +57,7 @@ void Win32EventLoop::run_pending_tasks() {
 }
 
 int Win32EventLoop::run() {
+  VELOMARCH_ASSERT_LOOP_THREAD(*this);
   MSG msg;
   while (true) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -69,9 +71,16 @@ int Win32EventLoop::run() {
   return static_cast<int>(msg.wParam);
 }
 
-void Win32EventLoop::request_exit(int code) { PostQuitMessage(code); }
+// PostQuitMessage ends the message loop of the thread that calls it, so it must run on ours.
+void Win32EventLoop::request_exit(int code) {
+  if (is_loop_thread())
+    PostQuitMessage(code);
+  else
+    post_to_loop([code] { PostQuitMessage(code); });
+}
 
 void Win32EventLoop::raise_fatal(std::exception_ptr error) {
+  VELOMARCH_ASSERT_LOOP_THREAD(*this);
   if (!fatal_) fatal_ = std::move(error);
   // Wake the loop even if no further message would arrive.
   PostThreadMessageW(thread_id_, WM_NULL, 0, 0);

@@ -24,7 +24,8 @@ class Win32EventLoop final : public shell::EventLoop {
   // Dispatches messages until an exit is requested; returns the exit code. An error raised inside
   // a window procedure (see raise_fatal) is rethrown from here.
   VELOMARCH_LOOP_THREAD int run();
-  VELOMARCH_LOOP_THREAD void request_exit(int code);
+  // Ends the loop with `code` once the messages already queued are handled.
+  VELOMARCH_ANY_THREAD void request_exit(int code);
   // Window procedures must not let exceptions unwind through Windows: they park them here.
   VELOMARCH_LOOP_THREAD void raise_fatal(std::exception_ptr error);
   // Runs the posted tasks now; waits on the loop thread (e.g. for WebView2) call it through

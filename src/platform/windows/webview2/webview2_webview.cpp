@@ -77,17 +77,33 @@ WebView2Webview::WebView2Webview(std::string label, std::string window_label, wi
   controller_->get_CoreWebView2(webview_.put());
 }
 
+std::shared_ptr<WebView2Webview> WebView2Webview::create(std::string label, std::string window_label,
+                                                         windows::Win32EventLoop& loop, SharedEnvironment environment,
+                                                         ComPtr<ICoreWebView2Controller> controller,
+                                                         bool use_https_scheme) {
+  auto destroy_on_loop = [&loop](WebView2Webview* webview) {
+    if (loop.is_loop_thread()) {
+      delete webview;
+      return;
+    }
+    // Owned by the task, so a loop that ends first still destroys it (on its own thread).
+    loop.post_to_loop([owned = std::unique_ptr<WebView2Webview>(webview)]() mutable { owned.reset(); });
+  };
+  return std::shared_ptr<WebView2Webview>(
+      new WebView2Webview(std::move(label), std::move(window_label), loop, std::move(environment),
+                          std::move(controller), use_https_scheme),
+      destroy_on_loop);
+}
+
 // The runtime keeps its browser process for a controller until it is closed explicitly.
 WebView2Webview::~WebView2Webview() {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   *alive_ = false;
-  if (!controller_) return;
-  if (loop_.is_loop_thread())
-    controller_->Close();
-  else
-    loop_.post_to_loop([controller = controller_] { controller->Close(); });
+  if (controller_) controller_->Close();
 }
 
 void WebView2Webview::close() {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   *alive_ = false;
   if (controller_) controller_->Close();
   webview_ = nullptr;
@@ -103,6 +119,7 @@ void WebView2Webview::run_on_loop(shell::LoopTask task) {
 }
 
 void WebView2Webview::add_document_script(std::string script) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (!webview_) return;
   const std::wstring text = windows::widen(bridge::top_level_only(script));
   webview_->AddScriptToExecuteOnDocumentCreated(text.c_str(),
@@ -110,6 +127,7 @@ void WebView2Webview::add_document_script(std::string script) {
 }
 
 void WebView2Webview::register_scheme(std::string name, shell::SchemeHandler handler) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (!webview_) return;
   const std::string host = name + ".localhost";
   const std::wstring filter = windows::widen((use_https_scheme_ ? "https://" : "http://") + host + "/*");
@@ -128,6 +146,7 @@ void WebView2Webview::register_scheme(std::string name, shell::SchemeHandler han
 }
 
 void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* raw_args) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   auto args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(raw_args);
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
@@ -165,6 +184,7 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
 
 void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args,
                              ComPtr<ICoreWebView2Deferral> deferral, shell::SchemeResponse response) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   ComPtr<IStream> stream =
       ComPtr<IStream>::adopt(SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   std::string header_text;
@@ -181,6 +201,7 @@ void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> 
 }
 
 void WebView2Webview::on_message(shell::MessageHandler handler) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   message_handler_ = std::move(handler);
   if (message_handler_added_ || !webview_) return;
   message_handler_added_ = true;
@@ -200,10 +221,12 @@ void WebView2Webview::on_message(shell::MessageHandler handler) {
 }
 
 void WebView2Webview::navigate(const Url& url) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (webview_) webview_->Navigate(windows::widen(url.text()).c_str());
 }
 
 Url WebView2Webview::url() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   LPWSTR source = nullptr;
   if (!webview_ || FAILED(webview_->get_Source(&source))) return Url{};
   auto url = Url::parse(take_string(source));
@@ -234,6 +257,7 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
 }
 
 void WebView2Webview::set_bounds(RECT bounds) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (controller_) controller_->put_Bounds(bounds);
 }
 

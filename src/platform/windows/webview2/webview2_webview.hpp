@@ -18,8 +18,11 @@ using SharedEnvironment = std::shared_ptr<const ComPtr<ICoreWebView2Environment>
 
 class WebView2Webview final : public shell::Webview, public std::enable_shared_from_this<WebView2Webview> {
  public:
-  WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
-                  SharedEnvironment environment, ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme);
+  // Channels, replies and event deliveries on worker threads hold references too, so the last one
+  // may go anywhere; the webview is then destroyed on the loop thread, which owns its COM objects.
+  static std::shared_ptr<WebView2Webview> create(std::string label, std::string window_label,
+                                                 windows::Win32EventLoop& loop, SharedEnvironment environment,
+                                                 ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme);
   ~WebView2Webview() override;
 
   const std::string& label() const override { return label_; }
@@ -39,6 +42,8 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
   VELOMARCH_LOOP_THREAD void close();
 
  private:
+  WebView2Webview(std::string label, std::string window_label, windows::Win32EventLoop& loop,
+                  SharedEnvironment environment, ComPtr<ICoreWebView2Controller> controller, bool use_https_scheme);
   void run_on_loop(shell::LoopTask task);
   void on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* args);
   void answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args, ComPtr<ICoreWebView2Deferral> deferral,
@@ -55,7 +60,7 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
   bool resource_handler_added_ = false;
   bool message_handler_added_ = false;
   shell::MessageHandler message_handler_;
-  // Shared with posted tasks so a webview that is gone drops them instead of touching freed memory.
+  // Shared with the runtime's handlers so a closed webview ignores them; loop thread only.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

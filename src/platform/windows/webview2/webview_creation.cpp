@@ -103,12 +103,13 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
   if (auto e = apply_preferred_color_scheme(core.get(), window.theme())) return failed(*e);
   if (auto e = apply_external_drop(controller.value().get(), record)) return failed(*e);
 
-  auto webview = std::make_shared<WebView2Webview>(record.label, record.label, loop, environment.value(),
-                                                   controller.value(), record.use_https_scheme);
+  auto webview = WebView2Webview::create(record.label, record.label, loop, environment.value(), controller.value(),
+                                         record.use_https_scheme);
   RECT client{};
   GetClientRect(window.host(), &client);
   webview->set_bounds(client);
   controller.value()->put_IsVisible(TRUE);
+  window.claim_file_drops();
   window.on_host_resized([weak = std::weak_ptr(webview)](RECT r) {
     if (auto w = weak.lock()) w->set_bounds(r);
   });
