@@ -245,8 +245,10 @@ TEST_F(OpenerFiles, AUrlOrFileGoesToShellExecuteWithTheDefaultVerb) {
   WindowsOpener opener(shell.calls());
   EXPECT_TRUE(opener.open_default("https://example.com/a?b#c"));
   EXPECT_TRUE(opener.open_default(path("\\one\\a.txt")));
-  EXPECT_EQ(shell.log, (Log{"ShellExecuteExW file=https://example.com/a?b#c parameters=- verb=- class=-",
-                            "ShellExecuteExW file=" + path("\\one\\a.txt") + " parameters=- verb=- class=-"}));
+  EXPECT_EQ(shell.log,
+            (Log{"CoInitialize", "ShellExecuteExW file=https://example.com/a?b#c parameters=- verb=- class=-",
+                 "CoUninitialize", "CoInitialize",
+                 "ShellExecuteExW file=" + path("\\one\\a.txt") + " parameters=- verb=- class=-", "CoUninitialize"}));
 }
 
 TEST_F(OpenerFiles, AFolderOpensSelectingItselfThenFallsBackToExplore) {
@@ -259,8 +261,9 @@ TEST_F(OpenerFiles, AFolderOpensSelectingItselfThenFallsBackToExplore) {
   shell.log.clear();
   shell.open_results = {E_FAIL};
   EXPECT_TRUE(opener.open_default(one));
-  EXPECT_EQ(shell.log.at(shell.log.size() - 1),
+  EXPECT_EQ(shell.log.at(shell.log.size() - 2),
             "ShellExecuteExW file=" + one + " parameters=- verb=explore class=folder");
+  EXPECT_EQ(shell.log.back(), "CoUninitialize");
 }
 
 TEST_F(OpenerFiles, ANamedProgramGetsTheTargetAsOneArgument) {
@@ -268,9 +271,11 @@ TEST_F(OpenerFiles, ANamedProgramGetsTheTargetAsOneArgument) {
   EXPECT_TRUE(opener.open_with("firefox", "https://example.com/"));
   EXPECT_TRUE(opener.open_with("C:\\Program Files\\Editor\\edit.exe", "C:\\My Files\\a b.txt"));
   EXPECT_EQ(shell.log,
-            (Log{"ShellExecuteExW file=firefox parameters=https://example.com/ verb=- class=-",
+            (Log{"CoInitialize", "ShellExecuteExW file=firefox parameters=https://example.com/ verb=- class=-",
+                 "CoUninitialize", "CoInitialize",
                  "ShellExecuteExW file=C:\\Program Files\\Editor\\edit.exe parameters=\"C:\\My Files\\a b.txt\" verb=- "
-                 "class=-"}));
+                 "class=-",
+                 "CoUninitialize"}));
 }
 
 TEST_F(OpenerFiles, AShellExecuteFailureCarriesTheSystemMessage) {

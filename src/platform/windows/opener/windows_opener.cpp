@@ -100,6 +100,9 @@ shell::Result<std::wstring> WindowsOpener::absolute(const std::wstring& path) co
 }
 
 shell::Status WindowsOpener::execute(const std::wstring& file, const wchar_t* parameters, bool as_folder) const {
+  // ShellExecuteExW may hand the request to shell extensions that are COM objects, so Microsoft asks
+  // for COM on the calling thread; the opener calls from the task runtime's workers.
+  ComScope com(calls_);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = 0;
