@@ -222,6 +222,11 @@ check_installed_exe_runs() {
   grep -q '^Page: ipc response status=200 .*Hello, Ada Lovelace' "$log" ||
     fail "installed exe: the page's ipc call got no reply"
   [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "installed exe: no window titled VELOMARCH APP"
+  python3 - "$INSTDIR/velomarch.exe" <<'EOF' || fail "installed exe: its packaging marker does not name NSIS"
+import re, sys
+markers = re.findall(rb"__VELOMARCH_BUNDLE_TYPE_[\x21-\x7e]{3}\x00", open(sys.argv[1], "rb").read())
+sys.exit(0 if markers == [b"__VELOMARCH_BUNDLE_TYPE_NSS\x00"] else 1)
+EOF
 
   run_setup "$ARTIFACTS/test-setup.exe"
   [ "$RC" -eq 2 ] || fail "setup while the program runs: exit code $RC, expected 2"
@@ -236,7 +241,7 @@ check_installed_exe_runs() {
   xdotool mousemove 400 300 key alt+F4 2>/dev/null
   wait "$pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "installed exe: exit code $rc, expected 0 (stderr: $(cat "$dir/stderr"))"
-  echo "installed velomarch.exe: window shown, ipc and message calls answered, closed with exit code 0"
+  echo "installed velomarch.exe: marker names NSIS, window shown, ipc and message calls answered, closed with exit code 0"
 }
 
 start_xvfb
