@@ -200,6 +200,8 @@ Controller.Close"
   echo "stand-in runtime: environment, controller, settings, $scripts document scripts, shell/ipc filters and navigation as expected; ipc and message calls answered; closed with exit code 0"
 }
 
+source "$ROOT/tests/windows/check_packaging_marker.sh"
+
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 
@@ -216,6 +218,7 @@ loader_scenario() {
   if [ "$scenario" = per-user ]; then
     check_standin_controller_failure
     check_standin_session
+    check_packaging_marker
   fi
   [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
 }

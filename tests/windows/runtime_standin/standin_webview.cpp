@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime_standin/standin_listed_calls.hpp"
 #include "runtime_standin/standin_log.hpp"
 #include "runtime_standin/standin_requests.hpp"
 
@@ -205,6 +206,8 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
     auto posted = ComPtr<MessageArgs>::adopt(new MessageArgs(source_, message));
     record("Page: posted message greet");
     for (const auto& handler : message_handlers_) handler->Invoke(this, posted.get());
+
+    play_listed_calls(this, key, kPageOrigin, resource_handlers_);
   }
 
   ComPtr<Settings> settings_ = ComPtr<Settings>::adopt(new Settings);

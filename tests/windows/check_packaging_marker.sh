@@ -1,0 +1,56 @@
+# Sourced by tests/tiers/50-windows.sh: the packaging marker in the real exe. The marker tool writes
+# copies naming other installers; each copy, run against the runtime stand-in, answers its own
+# bundle type to the played page's "plugin:app|bundle_type", and the original still answers "nsis".
+
+# Runs `exe` with the stand-in until the page has the reply to `call`, closes it, and prints the
+# reply line.
+reply_of_played_call() {
+  local exe=$1 call=$2 dir=$3 rc=0 pid
+  local log="$dir/calls.log" key=${call%% *}
+  mkdir -p "$dir"
+  VELOMARCH_STANDIN_CALLS="$call" VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
+    timeout 120 wine "$exe" 2>"$dir/stderr" &
+  pid=$!
+  for _ in $(seq 1 300); do
+    grep -q "^Page: reply $key " "$log" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  for _ in $(seq 1 100); do
+    [ -n "$(windows_named '^VELOMARCH APP$')" ] && break
+    sleep 0.1
+  done
+  xdotool mousemove 400 300 key alt+F4 2>/dev/null
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "packaging marker: $exe exited with $rc (stderr: $(cat "$dir/stderr"))"
+  grep "^Page: reply $key " "$log" | tr -d '\r'
+}
+
+check_packaging_marker() {
+  local tool="$ROOT/tools/rewrite_packaging_marker.py" dir="$ARTIFACTS/packaging-marker" reply type body
+  mkdir -p "$dir"
+  [ "$(grep -c -a '__VELOMARCH_BUNDLE_TYPE_NSS' "$WIN_EXE")" -eq 1 ] || fail "packaging marker: not once in the exe"
+  for type in nsis:'"nsis"' msi:'"msi"' deb:'"deb"' code-XYZ:null; do
+    body=${type#*:}
+    type=${type%%:*}
+    local exe="$dir/$type/velomarch.exe"
+    mkdir -p "$dir/$type"
+    if [ "$type" = code-XYZ ]; then
+      python3 "$tool" "$WIN_EXE" "$exe" --code XYZ
+    else
+      python3 "$tool" "$WIN_EXE" "$exe" "$type"
+    fi
+    cmp -s "$WIN_EXE" "$exe" && [ "$type" != nsis ] && fail "packaging marker: the $type copy equals the original"
+    [ "$(cmp -l "$WIN_EXE" "$exe" | wc -l)" -le 3 ] || fail "packaging marker: the $type copy differs in more than three bytes"
+    reply=$(reply_of_played_call "$exe" 'plugin:app|bundle_type {}' "$dir/$type/run")
+    echo "$reply" | grep -q "Shell-Response: ok; .*body=$body\$" ||
+      fail "packaging marker: the $type copy answered: $reply"
+    echo "packaging marker: the exe rewritten to $type answers bundle type $body"
+  done
+  # The tool refuses a file without a marker, and one with two.
+  if python3 "$tool" "$tool" "$dir/none.bin" nsis 2>/dev/null; then fail "packaging marker: a file with no marker was rewritten"; fi
+  cat "$WIN_EXE" "$WIN_EXE" >"$dir/twice.bin"
+  if python3 "$tool" "$dir/twice.bin" "$dir/twice-out.bin" msi 2>/dev/null; then fail "packaging marker: a file with two markers was rewritten"; fi
+  [ ! -e "$dir/none.bin" ] && [ ! -e "$dir/twice-out.bin" ] || fail "packaging marker: a refused rewrite left a file"
+  echo "packaging marker: the tool refuses files with no marker and with two"
+}
