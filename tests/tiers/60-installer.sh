@@ -212,9 +212,13 @@ check_installed_exe_runs() {
   VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$INSTDIR/velomarch.exe" \
     2>"$dir/stderr" &
   pid=$!
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 600); do
     grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$log" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  for _ in $(seq 1 100); do
+    [ -n "$(windows_named '^VELOMARCH APP$')" ] && break
     sleep 0.1
   done
   grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001, "Hello, Grace Hopper' "$log" ||
