@@ -1,0 +1,196 @@
+#include "modules/menu_description.hpp"
+
+#include "bridge/channel.hpp"
+
+namespace velomarch::modules {
+namespace {
+
+// Deeper nesting than a menu ever needs; keeps a hostile description from exhausting the stack.
+constexpr int kMaxDepth = 32;
+
+std::string in_member(std::string_view member, std::string_view reason) {
+  return "`" + std::string(member) + "`: " + std::string(reason);
+}
+
+// The member's value converted, nullopt when absent or null.
+template <class T, class Converter = ArgConverter<T>>
+ArgResult<std::optional<T>> member(const json::object& o, std::string_view key, Converter convert = {}) {
+  const json::value* v = o.if_contains(key);
+  if (!v || v->is_null()) return std::optional<T>{};
+  auto r = convert(*v);
+  if (!r) return ArgError{in_member(key, r.error())};
+  return std::optional<T>(std::move(*r));
+}
+
+struct AcceleratorArg {
+  ArgResult<Accelerator> operator()(const json::value& v) const {
+    if (!v.is_string()) return ArgError{invalid_type(v, "a string")};
+    auto parsed = parse_accelerator(std::string_view(v.get_string()));
+    if (!parsed) return ArgError{parsed.error()};
+    return std::move(parsed).value();
+  }
+};
+
+struct HandlerArg {
+  ArgResult<CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
+};
+
+#define VM_TAKE(target, expr)                   \
+  do {                                          \
+    auto taken = (expr);                        \
+    if (!taken) return ArgError{taken.error()}; \
+    target = std::move(*taken);                 \
+  } while (0)
+
+ArgResult<AboutDescription> read_about(const json::value& v) {
+  AboutDescription about;
+  if (v.is_null()) return about;
+  if (!v.is_object()) return ArgError{invalid_type(v, "an about record")};
+  const json::object& o = v.get_object();
+  AboutRecord& r = about.record;
+  VM_TAKE(r.name, member<std::string>(o, "name"));
+  VM_TAKE(r.version, member<std::string>(o, "version"));
+  VM_TAKE(r.short_version, member<std::string>(o, "shortVersion"));
+  std::optional<std::vector<std::string>> authors;
+  VM_TAKE(authors, member<std::vector<std::string>>(o, "authors"));
+  if (authors) r.authors = std::move(*authors);
+  VM_TAKE(r.comments, member<std::string>(o, "comments"));
+  VM_TAKE(r.copyright, member<std::string>(o, "copyright"));
+  VM_TAKE(r.license, member<std::string>(o, "license"));
+  VM_TAKE(r.website, member<std::string>(o, "website"));
+  VM_TAKE(r.website_label, member<std::string>(o, "websiteLabel"));
+  VM_TAKE(r.credits, member<std::string>(o, "credits"));
+  VM_TAKE(about.icon, member<ResourceId>(o, "icon"));
+  return about;
+}
+
+// `item` of a Predefined entry: its name, or an object naming it with its value ({"About": {...}}).
+ArgResult<ItemDescription> read_predefined(const json::value& v, ItemDescription d) {
+  std::string_view name;
+  const json::value* value = nullptr;
+  if (v.is_string()) {
+    name = v.get_string();
+  } else if (v.is_object() && v.get_object().size() == 1) {
+    const auto& entry = *v.get_object().begin();
+    name = entry.key();
+    value = &entry.value();
+  } else {
+    return ArgError{in_member("item", invalid_type(v, "a predefined item name"))};
+  }
+  auto predefined = predefined_from_name(name);
+  if (!predefined) return ArgError{in_member("item", "unknown predefined item `" + std::string(name) + "`")};
+  d.predefined = *predefined;
+  if (*predefined == Predefined::About) {
+    auto about = read_about(value ? *value : json::value(nullptr));
+    if (!about) return ArgError{in_member("item", about.error())};
+    d.about = std::move(*about);
+  }
+  return d;
+}
+
+// The kind of a child description, which the page API sends without one: named by `kind`, or
+// told by the members it has.
+ArgResult<MenuKind> child_kind(const json::object& o) {
+  if (const json::value* k = o.if_contains("kind")) {
+    auto kind = MenuKindArg{}(*k);
+    if (!kind) return ArgError{in_member("kind", kind.error())};
+    return *kind;
+  }
+  if (o.contains("item")) return MenuKind::Predefined;
+  if (o.contains("items")) return MenuKind::Submenu;
+  if (o.contains("checked")) return MenuKind::Check;
+  if (o.contains("icon")) return MenuKind::Icon;
+  return MenuKind::MenuItem;
+}
+
+ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind, int depth);
+
+ArgResult<ItemDescription> read_child(const json::value& v, int depth) {
+  if (v.is_array()) {
+    auto reference = ItemReferenceArg{}(v);
+    if (!reference) return ArgError{reference.error()};
+    ItemDescription d;
+    d.reference = *reference;
+    d.kind = reference->kind;
+    return d;
+  }
+  if (!v.is_object()) return ArgError{invalid_type(v, "a menu item reference or description")};
+  auto kind = child_kind(v.get_object());
+  if (!kind) return ArgError{kind.error()};
+  if (*kind == MenuKind::Menu) return ArgError{"a Menu cannot be an item of another menu"};
+  return read_description(v, *kind, depth + 1);
+}
+
+ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind, int depth) {
+  if (depth > kMaxDepth) return ArgError{"menu items nest too deeply"};
+  ItemDescription d;
+  d.kind = kind;
+  if (v.is_null()) {
+    if (kind == MenuKind::Predefined) return ArgError{in_member("item", "a Predefined item needs one")};
+    return d;
+  }
+  if (!v.is_object()) return ArgError{invalid_type(v, "a menu item description")};
+  const json::object& o = v.get_object();
+  VM_TAKE(d.id, member<std::string>(o, "id"));
+  VM_TAKE(d.text, member<std::string>(o, "text"));
+  VM_TAKE(d.enabled, member<bool>(o, "enabled"));
+  VM_TAKE(d.checked, member<bool>(o, "checked"));
+  VM_TAKE(d.accelerator, member<Accelerator>(o, "accelerator", AcceleratorArg{}));
+  VM_TAKE(d.icon, member<ResourceId>(o, "icon"));
+  VM_TAKE(d.handler, member<CallbackId>(o, "handler", HandlerArg{}));
+  if (const json::value* items = o.if_contains("items"); items && !items->is_null()) {
+    if (!items->is_array()) return ArgError{in_member("items", invalid_type(*items, "a sequence"))};
+    for (std::size_t i = 0; i < items->get_array().size(); ++i) {
+      auto child = read_child(items->get_array()[i], depth);
+      if (!child) return ArgError{in_member("items", "item " + std::to_string(i) + ": " + child.error())};
+      d.items.push_back(std::move(*child));
+    }
+  }
+  if (kind == MenuKind::Predefined) {
+    const json::value* item = o.if_contains("item");
+    if (!item || item->is_null()) return ArgError{in_member("item", "a Predefined item needs one")};
+    return read_predefined(*item, std::move(d));
+  }
+  return d;
+}
+
+#undef VM_TAKE
+
+}  // namespace
+
+ArgResult<ItemDescription> read_item_description(const json::value& v, MenuKind kind) {
+  return read_description(v, kind, 0);
+}
+
+ArgResult<MenuKind> MenuKindArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return ArgError{invalid_type(v, "a menu item kind")};
+  const std::string_view name = v.get_string();
+  if (auto kind = menu_kind_from_name(name)) return *kind;
+  return ArgError{"unknown variant `" + std::string(name) +
+                  "`, expected one of `Menu`, `MenuItem`, `Predefined`, `Submenu`, `Check`, `Icon`"};
+}
+
+ArgResult<ItemReference> ItemReferenceArg::operator()(const json::value& v) const {
+  if (!v.is_array()) return ArgError{invalid_type(v, "a menu item reference [rid, kind]")};
+  if (v.get_array().size() != 2)
+    return ArgError{"invalid length " + std::to_string(v.get_array().size()) +
+                    ", expected a menu item reference [rid, kind]"};
+  auto rid = ArgConverter<ResourceId>{}(v.get_array()[0]);
+  if (!rid) return ArgError{rid.error()};
+  auto kind = MenuKindArg{}(v.get_array()[1]);
+  if (!kind) return ArgError{kind.error()};
+  return ItemReference{*rid, *kind};
+}
+
+ArgResult<std::vector<ItemReference>> ItemReferencesArg::operator()(const json::value& v) const {
+  if (!v.is_array()) return ArgError{invalid_type(v, "a sequence")};
+  std::vector<ItemReference> out;
+  for (const auto& item : v.get_array()) {
+    auto r = ItemReferenceArg{}(item);
+    if (!r) return ArgError{r.error()};
+    out.push_back(*r);
+  }
+  return out;
+}
+
+}  // namespace velomarch::modules
