@@ -27,6 +27,8 @@ DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
                                           {.worker_threads = options.worker_threads});
   if (!built) throw std::runtime_error("error while running the application: " + built.error());
   app_ = std::move(built).value();
+  menus_ = std::make_shared<DevhostMenus>(std::move(options.menu_output));
+  app_->state().manage(std::static_pointer_cast<modules::MenuPlatform>(menus_));
 
   for (const WindowRecord& record : records) {
     if (!record.create) continue;

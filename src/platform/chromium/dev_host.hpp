@@ -13,6 +13,7 @@
 #include "bridge/app_command_handler.hpp"
 #include "platform/chromium/chromium_browser.hpp"
 #include "platform/chromium/chromium_webview.hpp"
+#include "platform/chromium/devhost_menus.hpp"
 #include "platform/chromium/chromium_window.hpp"
 #include "shell/application.hpp"
 
@@ -28,6 +29,8 @@ struct DevHostOptions {
   // The application's command runner; tests may add commands of their own around greet.
   bridge::AppCommandRunner app_commands;
   std::size_t worker_threads = 0;
+  // Where menus the page shows are written out; null: nowhere.
+  DevhostMenus::Printer menu_output;
 };
 
 class DevHost {
@@ -47,11 +50,14 @@ class DevHost {
   shell::Application& app() { return *app_; }
   ChromiumPage& page() { return *page_; }
   const Url& page_address() const { return page_address_; }
+  // The menus the page has shown; tests choose items through it.
+  DevhostMenus& menus() { return *menus_; }
 
  private:
   std::unique_ptr<shell::Application> app_;
   std::shared_ptr<ChromiumPage> page_;
   Url page_address_;
+  std::shared_ptr<DevhostMenus> menus_;
 };
 
 }  // namespace velomarch::chromium

@@ -52,6 +52,7 @@ int run(const DevhostCommandLine& options, StopSignals& signals) {
   DevHostOptions host_options;
   host_options.serve_dir = options.serve_dir;
   host_options.color_scheme = options.dark ? ColorScheme::Dark : ColorScheme::Light;
+  host_options.menu_output = [](const std::string& text) { std::cerr << text << std::flush; };
   host_options.console = [](const ConsoleEntry& entry) {
     std::cout << "[console." << entry.level << "] " << entry.text << std::endl;
   };

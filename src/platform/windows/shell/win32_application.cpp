@@ -6,6 +6,7 @@
 #include "bridge/event_bus.hpp"
 #include "modules/build_application.hpp"
 #include "platform/windows/dpi.hpp"
+#include "platform/windows/menu/win32_menu_platform.hpp"
 #include "platform/windows/shell/win32_event_loop.hpp"
 #include "platform/windows/webview2/loader.hpp"
 #include "platform/windows/wide_text.hpp"
@@ -76,6 +77,14 @@ void create_configured_windows(shell::Application& app, Win32EventLoop& loop, co
   }
 }
 
+// Native menus for the menu module, shown on this application's windows.
+void install_menu_platform(shell::Application& app, Win32EventLoop& loop) {
+  auto platform = Win32MenuPlatform::create(loop, [&app](const std::string& label) -> Win32Window* {
+    return dynamic_cast<Win32Window*>(app.windows().find(label).get());
+  });
+  app.state().manage(std::static_pointer_cast<modules::MenuPlatform>(platform));
+}
+
 }  // namespace
 
 int run_application(shell::ApplicationBuilder&& builder, ApplicationContext context, const RunHooks& hooks) {
@@ -92,6 +101,7 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   auto built = modules::build_application(std::move(builder), std::move(context), loop);
   if (!built) throw FatalError("error while running the application: " + built.error());
   std::unique_ptr<shell::Application> app = std::move(built).value();
+  install_menu_platform(*app, loop);
 
   loop.post_to_loop([&] {
     create_configured_windows(*app, loop, hooks);

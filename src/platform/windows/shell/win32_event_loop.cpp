@@ -63,12 +63,19 @@ int Win32EventLoop::run() {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == -1) throw std::runtime_error("GetMessageW failed: error " + std::to_string(GetLastError()));
     if (got == 0) break;
+    if (filtered(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     if (fatal_) std::rethrow_exception(std::exchange(fatal_, nullptr));
   }
   if (fatal_) std::rethrow_exception(std::exchange(fatal_, nullptr));
   return static_cast<int>(msg.wParam);
+}
+
+bool Win32EventLoop::filtered(MSG& msg) {
+  for (auto& filter : filters_)
+    if (filter(msg)) return true;
+  return false;
 }
 
 // PostQuitMessage ends the message loop of the thread that calls it, so it must run on ours.

@@ -4,7 +4,9 @@
 
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "shell/event_loop.hpp"
 
@@ -31,9 +33,14 @@ class Win32EventLoop final : public shell::EventLoop {
   // Runs the posted tasks now; waits on the loop thread (e.g. for WebView2) call it through
   // their own message pumps, which dispatch to the same window anyway.
   VELOMARCH_LOOP_THREAD void run_pending_tasks();
+  // Sees every message run() takes before it is translated and dispatched; returning true means
+  // the filter has dealt with it (menu accelerators, for instance).
+  using MessageFilter = std::function<bool(MSG& msg)>;
+  VELOMARCH_LOOP_THREAD void add_message_filter(MessageFilter filter) { filters_.push_back(std::move(filter)); }
 
  private:
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
+  bool filtered(MSG& msg);
 
   DWORD thread_id_;
   HWND message_window_ = nullptr;
@@ -41,6 +48,7 @@ class Win32EventLoop final : public shell::EventLoop {
   std::deque<shell::LoopTask> tasks_;
   bool wake_posted_ = false;
   std::exception_ptr fatal_;
+  std::vector<MessageFilter> filters_;
 };
 
 // Wraps a window procedure body: any exception goes to the loop instead of through Windows.

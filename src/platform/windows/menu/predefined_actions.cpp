@@ -1,0 +1,125 @@
+#include "platform/windows/menu/predefined_actions.hpp"
+
+#include <map>
+#include <vector>
+
+#include "platform/windows/wide_text.hpp"
+
+namespace velomarch::windows {
+namespace {
+using modules::Predefined;
+
+// Presses Ctrl and the key, then lets both go, into whatever has the keyboard focus.
+void press_ctrl_and(WORD key) {
+  std::vector<INPUT> inputs(4);
+  for (auto& in : inputs) in.type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = VK_CONTROL;
+  inputs[1].ki.wVk = key;
+  inputs[2].ki.wVk = key;
+  inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  inputs[3].ki.wVk = VK_CONTROL;
+  inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+struct Windowed {
+  LONG_PTR style = 0;
+  WINDOWPLACEMENT placement{};
+};
+// Windows now full screen, with what they looked like before.
+std::map<HWND, Windowed>& full_screen_windows() {
+  static std::map<HWND, Windowed> windows;
+  return windows;
+}
+
+void toggle_full_screen(HWND window) {
+  auto& saved = full_screen_windows();
+  if (auto it = saved.find(window); it != saved.end()) {
+    SetWindowLongPtrW(window, GWL_STYLE, it->second.style);
+    SetWindowPlacement(window, &it->second.placement);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    saved.erase(it);
+    return;
+  }
+  Windowed before;
+  before.placement.length = sizeof(WINDOWPLACEMENT);
+  before.style = GetWindowLongPtrW(window, GWL_STYLE);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(MONITORINFO);
+  if (!GetWindowPlacement(window, &before.placement) ||
+      !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
+  saved[window] = before;
+  SetWindowLongPtrW(window, GWL_STYLE, before.style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
+  const RECT& r = monitor.rcMonitor;
+  SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+}
+
+void show_about(const modules::MenuItem& item, HWND window) {
+  const modules::AboutRecord about = item.about().value_or(modules::AboutRecord{});
+  const std::wstring title = widen(item.text().empty() ? "About" : item.text());
+  MessageBoxW(window, about_text(about).c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+}  // namespace
+
+std::wstring about_text(const modules::AboutRecord& about) {
+  std::string text = about.name.value_or("");
+  const auto& version = about.version ? about.version : about.short_version;
+  if (version) text += (text.empty() ? "" : " ") + std::string("version ") + *version;
+  auto line = [&](const std::string& s) {
+    if (s.empty()) return;
+    if (!text.empty()) text += "\n\n";
+    text += s;
+  };
+  line(about.comments.value_or(""));
+  if (!about.authors.empty()) {
+    std::string authors = "Authors: ";
+    for (std::size_t i = 0; i < about.authors.size(); ++i) authors += (i ? ", " : "") + about.authors[i];
+    line(authors);
+  }
+  line(about.copyright.value_or(""));
+  line(about.license ? "License: " + *about.license : "");
+  if (about.website) line(about.website_label ? *about.website_label + ": " + *about.website : *about.website);
+  line(about.credits.value_or(""));
+  return widen(text);
+}
+
+void run_predefined_action(const modules::MenuItem& item, HWND window, Win32EventLoop& loop) {
+  switch (item.predefined()) {
+    case Predefined::Copy:
+      return press_ctrl_and('C');
+    case Predefined::Cut:
+      return press_ctrl_and('X');
+    case Predefined::Paste:
+      return press_ctrl_and('V');
+    case Predefined::SelectAll:
+      return press_ctrl_and('A');
+    case Predefined::Undo:
+      return press_ctrl_and('Z');
+    case Predefined::Redo:
+      return press_ctrl_and('Y');
+    case Predefined::Minimize:
+    case Predefined::Hide:
+      ShowWindow(window, SW_MINIMIZE);
+      return;
+    case Predefined::Maximize:
+      ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+      return;
+    case Predefined::Fullscreen:
+      return toggle_full_screen(window);
+    case Predefined::CloseWindow:
+      // The way the frame's close button asks, so the page still hears the close request.
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    case Predefined::Quit:
+      return loop.request_exit(0);
+    case Predefined::About:
+      return show_about(item, window);
+    default:
+      return;  // separators, and the other platform's roles
+  }
+}
+
+}  // namespace velomarch::windows
