@@ -1,0 +1,240 @@
+// Model menus as Win32 shows them, under Wine: the menu bar read back with GetMenu and
+// GetMenuItemInfo, kept in step with every change, items chosen through WM_COMMAND, an accelerator
+// and a pop-up, and the About dialog's text.
+#include <gtest/gtest.h>
+
+#include "config/application_context.hpp"
+#include "platform/windows/menu/predefined_actions.hpp"
+#include "platform/windows/menu/win32_menu_platform.hpp"
+
+namespace velomarch::windows {
+namespace {
+using modules::Accelerator;
+using modules::MenuItem;
+using modules::MenuKind;
+using modules::Predefined;
+
+struct ItemState {
+  std::wstring text;
+  UINT type = 0;
+  UINT state = 0;
+  HMENU submenu = nullptr;
+  HBITMAP bitmap = nullptr;
+};
+
+ItemState read_item(HMENU menu, UINT position) {
+  wchar_t text[256] = {};
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE | MIIM_SUBMENU | MIIM_BITMAP;
+  info.dwTypeData = text;
+  info.cch = 255;
+  EXPECT_TRUE(GetMenuItemInfoW(menu, position, TRUE, &info)) << position;
+  return {text, info.fType, info.fState, info.hSubMenu, info.hbmpItem};
+}
+
+class Win32MenuTest : public testing::Test {
+ protected:
+  Win32MenuTest() {
+    static const ApplicationContext context = build_application_context(PageAssetTable{});
+    Win32Window::Options options;
+    options.record = main_window_record();
+    options.icon_rgba = std::span<const std::uint8_t>(*context.default_window_icon);
+    window = Win32Window::create(loop, std::move(options));
+    platform = Win32MenuPlatform::create(
+        loop, [this](const std::string& label) { return label == "main" ? window.get() : nullptr; });
+    pump();
+  }
+  ~Win32MenuTest() override {
+    platform.reset();
+    window.reset();
+    pump();
+  }
+
+  void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    loop.run_pending_tasks();
+  }
+
+  std::shared_ptr<MenuItem> make(MenuKind kind, std::string id, std::string text = "",
+                                 std::optional<std::string_view> accelerator = std::nullopt) {
+    MenuItem::Init init;
+    init.kind = kind;
+    init.id = std::move(id);
+    init.text = std::move(text);
+    if (accelerator) init.accelerator = modules::parse_accelerator(*accelerator).value();
+    init.observer = platform;
+    init.handler = [this](const std::string& item_id) { chosen.push_back(item_id); };
+    return std::make_shared<MenuItem>(std::move(init));
+  }
+  std::shared_ptr<MenuItem> predefined(Predefined p) {
+    MenuItem::Init init;
+    init.kind = MenuKind::Predefined;
+    init.id = std::string(modules::predefined_name(p));
+    init.text = modules::predefined_text(p);
+    init.predefined = p;
+    if (auto a = modules::predefined_accelerator(p)) init.accelerator = modules::parse_accelerator(*a).value();
+    init.observer = platform;
+    init.handler = [this](const std::string& item_id) { chosen.push_back(item_id); };
+    return std::make_shared<MenuItem>(std::move(init));
+  }
+
+  // A bar with File (Save Ctrl+S, Wrap checked, separator, Off disabled, a role of another
+  // platform) and Go F5.
+  std::shared_ptr<MenuItem> sample_bar() {
+    save = make(MenuKind::MenuItem, "save", "&Save", "CmdOrCtrl+S");
+    wrap = make(MenuKind::Check, "wrap", "Wrap");
+    wrap->set_checked(true);
+    off = make(MenuKind::MenuItem, "off", "Off");
+    off->set_enabled(false);
+    file = make(MenuKind::Submenu, "file", "&File");
+    EXPECT_TRUE(file->append({save, wrap, predefined(Predefined::Separator), off, predefined(Predefined::Services)}));
+    go = make(MenuKind::MenuItem, "go", "Go", "F5");
+    auto bar = make(MenuKind::Menu, "bar");
+    EXPECT_TRUE(bar->append({file, go}));
+    return bar;
+  }
+
+  HMENU file_menu() { return GetSubMenu(GetMenu(window->hwnd()), 0); }
+
+  Win32EventLoop loop;
+  std::unique_ptr<Win32Window> window;
+  std::shared_ptr<Win32MenuPlatform> platform;
+  std::vector<std::string> chosen;
+  std::shared_ptr<MenuItem> save, wrap, off, file, go;
+};
+
+TEST_F(Win32MenuTest, TheMenuBarShowsTextsAcceleratorsStatesAndSubmenus) {
+  ASSERT_TRUE(platform->set_menu_bar("main", sample_bar()));
+  const HMENU bar = GetMenu(window->hwnd());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar, platform->menu_bar(window->hwnd()));
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(read_item(bar, 0).text, L"&File");
+  EXPECT_NE(read_item(bar, 0).submenu, nullptr);
+  EXPECT_EQ(read_item(bar, 1).text, L"Go\tF5");
+
+  const HMENU f = file_menu();
+  ASSERT_EQ(GetMenuItemCount(f), 4);  // Services has no role here
+  EXPECT_EQ(read_item(f, 0).text, L"&Save\tCtrl+S");
+  EXPECT_FALSE(read_item(f, 0).state & (MFS_CHECKED | MFS_DISABLED));
+  EXPECT_EQ(read_item(f, 1).text, L"Wrap");
+  EXPECT_TRUE(read_item(f, 1).state & MFS_CHECKED);
+  EXPECT_TRUE(read_item(f, 2).type & MFT_SEPARATOR);
+  EXPECT_TRUE(read_item(f, 3).state & MFS_DISABLED);
+}
+
+TEST_F(Win32MenuTest, EveryChangeReachesTheMenuOnShow) {
+  auto bar = sample_bar();
+  ASSERT_TRUE(platform->set_menu_bar("main", bar));
+  const HMENU before = GetMenu(window->hwnd());
+  save->set_text("Save &All");
+  save->set_accelerator(std::nullopt);
+  off->set_enabled(true);
+  wrap->set_checked(false);
+  EXPECT_FALSE(file->remove(*go));  // Go is on the bar, not in File
+  ASSERT_TRUE(file->insert(0, {make(MenuKind::MenuItem, "new", "New")}));
+  ASSERT_TRUE(bar->remove(*go));
+
+  EXPECT_EQ(GetMenu(window->hwnd()), before);  // the same bar, its items rebuilt
+  ASSERT_EQ(GetMenuItemCount(before), 1);
+  const HMENU f = file_menu();
+  ASSERT_EQ(GetMenuItemCount(f), 5);
+  EXPECT_EQ(read_item(f, 0).text, L"New");
+  EXPECT_EQ(read_item(f, 1).text, L"Save &All");
+  EXPECT_FALSE(read_item(f, 2).state & MFS_CHECKED);
+  EXPECT_FALSE(read_item(f, 4).state & MFS_DISABLED);
+}
+
+TEST_F(Win32MenuTest, ChoosingFromTheBarActivatesTheItem) {
+  ASSERT_TRUE(platform->set_menu_bar("main", sample_bar()));
+  const HMENU f = file_menu();
+  SendMessageW(window->hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(f, 0), 0), 0);
+  SendMessageW(window->hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(f, 1), 0), 0);
+  SendMessageW(window->hwnd(), WM_COMMAND, MAKEWPARAM(GetMenuItemID(f, 3), 0), 0);  // disabled: nothing
+  EXPECT_EQ(chosen, (std::vector<std::string>{"save", "wrap"}));
+  EXPECT_FALSE(wrap->checked());
+  EXPECT_FALSE(read_item(file_menu(), 1).state & MFS_CHECKED);
+}
+
+TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWindowHasFocus) {
+  auto bar = sample_bar();
+  auto copy = predefined(Predefined::Copy);
+  ASSERT_TRUE(file->append({copy}));
+  ASSERT_TRUE(platform->set_menu_bar("main", bar));
+  auto key = [&](WPARAM vk) {
+    MSG msg{window->host(), WM_KEYDOWN, vk, 1, 0, {}};
+    return platform->translate_accelerator(msg);
+  };
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  EXPECT_TRUE(key(VK_F5));
+  pump();
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_TRUE(key('S'));
+  pump();
+  // The webview answers Ctrl+C itself: the Copy item only shows it.
+  EXPECT_FALSE(key('C'));
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_FALSE(key('S'));  // without Ctrl
+  EXPECT_EQ(chosen, (std::vector<std::string>{"go", "save"}));
+  EXPECT_EQ(read_item(file_menu(), 5).text, L"Copy\tCtrl+C");
+}
+
+TEST_F(Win32MenuTest, IconItemsCarryABitmap) {
+  auto image = modules::Image::create(std::vector<std::uint8_t>(4 * 4 * 4, 0x80), 4, 4).value();
+  auto bar = make(MenuKind::Menu, "bar");
+  auto sub = make(MenuKind::Submenu, "sub", "Sub");
+  auto icon = make(MenuKind::Icon, "pic", "Picture");
+  icon->set_icon(image);
+  ASSERT_TRUE(sub->append({icon}));
+  ASSERT_TRUE(bar->append({sub}));
+  ASSERT_TRUE(platform->set_menu_bar("main", bar));
+  EXPECT_NE(read_item(file_menu(), 0).bitmap, nullptr);
+  icon->set_icon(nullptr);
+  EXPECT_EQ(read_item(file_menu(), 0).bitmap, nullptr);
+}
+
+TEST_F(Win32MenuTest, APopupAtAClientPositionReturnsTheChosenItem) {
+  auto menu = make(MenuKind::Menu, "popup");
+  ASSERT_TRUE(menu->append({make(MenuKind::MenuItem, "first", "First"), make(MenuKind::MenuItem, "second", "Second")}));
+  ASSERT_TRUE(platform->popup("main", menu, shell::PhysicalPosition{20, 30}));
+  EXPECT_FALSE(platform->popup("gone", menu, std::nullopt));
+  // Inside the menu's own loop: move down twice and press Enter.
+  SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    for (WPARAM vk : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(popup, WM_KEYDOWN, vk, 0);
+  });
+  pump();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"second"}));
+}
+
+TEST_F(Win32MenuTest, TakingTheBarAwayLeavesTheWindowWithout) {
+  ASSERT_TRUE(platform->set_menu_bar("main", sample_bar()));
+  ASSERT_TRUE(platform->set_menu_bar("main", nullptr));
+  EXPECT_EQ(GetMenu(window->hwnd()), nullptr);
+  EXPECT_EQ(platform->set_menu_bar("other", nullptr).error(), "window not found");
+}
+
+TEST(AboutDialog, ShowsTheRecordLineByLine) {
+  modules::AboutRecord about;
+  about.name = "VELOMARCH";
+  about.version = "0.1.2";
+  about.authors = {"Ada", "Grace"};
+  about.copyright = "(c) 2026";
+  about.website = "https://velomarch.com";
+  about.website_label = "Home";
+  EXPECT_EQ(about_text(about),
+            L"VELOMARCH version 0.1.2\n\nAuthors: Ada, Grace\n\n(c) 2026\n\nHome: https://velomarch.com");
+  EXPECT_EQ(about_text({}), L"");
+}
+
+}  // namespace
+}  // namespace velomarch::windows
