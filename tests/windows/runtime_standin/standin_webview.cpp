@@ -5,6 +5,7 @@
 
 #include "runtime_standin/standin_listed_calls.hpp"
 #include "runtime_standin/standin_log.hpp"
+#include "runtime_standin/standin_menu_page.hpp"
 #include "runtime_standin/standin_requests.hpp"
 
 namespace velomarch::standin {
@@ -101,6 +102,8 @@ std::wstring invoke_key_in(const std::vector<std::wstring>& scripts) {
 
 class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
  public:
+  explicit Webview(HWND parent) : parent_(parent) {}
+
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     *settings = ComPtr<ICoreWebView2Settings>::retain(settings_.get()).detach();
     return S_OK;
@@ -183,6 +186,10 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
   void play_page() {
     const std::wstring key = invoke_key_in(scripts_);
     record(key.empty() ? "Page: no invoke key in the scripts" : "Page: found the invoke key");
+    if (menu_page_requested()) {
+      auto ipc = [this, key](const std::wstring& command, const std::string& args) { send_ipc(key, command, args); };
+      return play_menu_page(ipc, GetAncestor(parent_, GA_ROOT));
+    }
 
     auto args = ComPtr<RequestArgs>::adopt(
         new RequestArgs(L"POST", L"http://ipc.localhost/greet",
@@ -210,6 +217,25 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
     play_listed_calls(this, key, kPageOrigin, resource_handlers_);
   }
 
+  // One call as the invoke script sends it, the command's name escaped in the path.
+  void send_ipc(const std::wstring& key, const std::wstring& command, const std::string& args) {
+    std::wstring path;
+    for (wchar_t c : command) path += c == L':' ? L"%3A" : c == L'|' ? L"%7C" : std::wstring(1, c);
+    auto request = ComPtr<RequestArgs>::adopt(new RequestArgs(
+        L"POST", L"http://ipc.localhost/" + path,
+        {{L"Content-Type", L"application/json"},
+         {L"Origin", kPageOrigin},
+         {L"Shell-Callback", L"1001"},
+         {L"Shell-Error", L"1002"},
+         {L"Shell-Invoke-Key", key}},
+        args, [command](Response* response) {
+          record(L"Page: " + command + L" -> " + widen(response ? response->describe() : std::string("<none>")));
+        }));
+    for (const auto& handler : resource_handlers_) handler->Invoke(this, request.get());
+    request->handler_returned();
+  }
+
+  HWND parent_;
   ComPtr<Settings> settings_ = ComPtr<Settings>::adopt(new Settings);
   ComPtr<Profile> profile_ = ComPtr<Profile>::adopt(new Profile);
   std::wstring source_ = L"about:blank";
@@ -225,6 +251,8 @@ std::string rect_text(const RECT& r) {
 
 class Controller final : public fakes::Counted<fakes::NotImplementedController> {
  public:
+  explicit Controller(HWND parent) : webview_(ComPtr<Webview>::adopt(new Webview(parent))) {}
+
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {
     record("Controller.put_IsVisible " + flag(v));
     return S_OK;
@@ -261,12 +289,14 @@ class Controller final : public fakes::Counted<fakes::NotImplementedController> 
   }
 
  private:
-  ComPtr<Webview> webview_ = ComPtr<Webview>::adopt(new Webview);
+  ComPtr<Webview> webview_;
   RECT bounds_{};
 };
 
 }  // namespace
 
-ComPtr<ICoreWebView2Controller> make_controller(HWND) { return ComPtr<ICoreWebView2Controller>::adopt(new Controller); }
+ComPtr<ICoreWebView2Controller> make_controller(HWND parent) {
+  return ComPtr<ICoreWebView2Controller>::adopt(new Controller(parent));
+}
 
 }  // namespace velomarch::standin

@@ -1,0 +1,57 @@
+# Sourced by tests/tiers/50-windows.sh: the real exe against the stand-in playing its menu page.
+# The page's menu bar must be on the window with its texts and states, the pop-up it opens is
+# clicked, and a key combination of the bar chooses its item; each activation must reach the page
+# on the item's channel with the item's id.
+
+wait_for_log_line() {  # log, pattern (grep -F), pid
+  local _
+  for _ in $(seq 1 300); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$3" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+check_standin_menu_session() {
+  local dir="$ARTIFACTS/standin-menu" rc=0 pid
+  local log="$dir/calls.log" stderr_file="$dir/stderr"
+  mkdir -p "$dir"
+  VELOMARCH_STANDIN_PAGE=menu VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
+    timeout 120 wine "$WIN_EXE" 2>"$stderr_file" &
+  pid=$!
+  wait_for_log_line "$log" "Page: pop-up at " "$pid" ||
+    fail "menu session: the pop-up never opened (stderr: $(cat "$stderr_file"); calls: $(cat "$log"))"
+
+  local bar
+  bar=$(grep '^Page: menu bar ' "$log")
+  [ "$bar" = 'Page: menu bar &File[&Save\tCtrl+S | Wrap (checked) | Off (disabled)] | &Go Now\tF5' ] ||
+    fail "menu session: the window's menu bar reads back as: $bar"
+  local failed_calls
+  failed_calls=$(grep '^Page: plugin:menu|' "$log" | grep -v 'status=200' || true)
+  [ -z "$failed_calls" ] || fail "menu session: menu calls failed: $failed_calls"
+
+  local at
+  at=$(grep -o 'second item at [0-9-]*,[0-9-]*' "$log" | sed 's/second item at //')
+  xdotool mousemove "${at%,*}" "${at#*,}" click 1
+  wait_for_log_line "$log" 'runCallback(3002, { message: "second", index: 0 })' "$pid" ||
+    fail "menu session: clicking the pop-up's second item at $at did not reach the page (calls: $(cat "$log"))"
+  echo "menu session: pop-up item clicked at $at, its activation reached the page's channel"
+
+  sleep 0.5
+  import -window root "$dir/window-with-menu-bar.png"
+  echo "menu session screenshot: $dir/window-with-menu-bar.png"
+
+  xdotool mousemove 400 300 key ctrl+s
+  wait_for_log_line "$log" 'runCallback(3001, { message: "save", index: 0 })' "$pid" ||
+    fail "menu session: Ctrl+S did not choose Save (calls: $(cat "$log"))"
+  xdotool key F5
+  wait_for_log_line "$log" 'runCallback(3001, { message: "go", index: 1 })' "$pid" ||
+    fail "menu session: F5 did not choose Go (calls: $(cat "$log"))"
+  echo "menu session: Ctrl+S and F5 chose their items"
+
+  xdotool mousemove 400 300 key alt+F4 2>/dev/null
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "menu session: exit code $rc, expected 0 (stderr: $(cat "$stderr_file"))"
+  echo "menu session: $bar; closed with exit code 0"
+}
