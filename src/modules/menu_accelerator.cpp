@@ -165,7 +165,16 @@ std::optional<Accelerator> key_from(std::string_view token) {
 }
 
 shell::Error invalid(std::string_view text, std::string_view reason) {
-  return shell::Error{"invalid accelerator \"" + std::string(text) + "\": " + std::string(reason)};
+  std::string message = "invalid accelerator \"";
+  message.append(text).append("\": ").append(reason);
+  return shell::Error{std::move(message)};
+}
+
+// `token` in quotes between `before` and `after`.
+std::string quoted(std::string_view before, std::string_view token, std::string_view after) {
+  std::string out(before);
+  out.append("\"").append(token).append("\"").append(after);
+  return out;
 }
 
 }  // namespace
@@ -210,9 +219,9 @@ shell::Result<Accelerator> parse_accelerator(std::string_view text) {
       out.modifiers |= *m;
       continue;
     }
-    if (!last) return invalid(text, "\"" + std::string(token) + "\" is not a modifier");
+    if (!last) return invalid(text, quoted("", token, " is not a modifier"));
     auto key = key_from(token);
-    if (!key) return invalid(text, "unknown key \"" + std::string(token) + "\"");
+    if (!key) return invalid(text, quoted("unknown key ", token, ""));
     out.key = std::move(key->key);
     out.virtual_key = key->virtual_key;
   }

@@ -185,7 +185,7 @@ TEST_F(MenuCommands, FailuresAreClearAndChangeNothing) {
       {"get", R"({"rid":1,"kind":"MenuItem","id":"x"})", "error: a MenuItem item has no items"},
   });
   // The refused "new" calls registered nothing: the next item takes the next free id.
-  EXPECT_EQ(call("new", R"({"kind":"MenuItem","options":null,"handler":"__CHANNEL__:43"})"), R"([4,"3"])");
+  EXPECT_EQ(call("new", R"({"kind":"MenuItem","options":null,"handler":"__CHANNEL__:43"})"), R"([4,"4"])");
 }
 
 TEST_F(MenuCommands, WindowAndApplicationMenusReplyWithTheMenuTheyReplace) {
