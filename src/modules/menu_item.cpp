@@ -33,31 +33,37 @@ void MenuItem::changed() const {
 }
 
 void MenuItem::set_text(std::string text) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   text_ = std::move(text);
   changed();
 }
 
 void MenuItem::set_enabled(bool enabled) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   enabled_ = enabled;
   changed();
 }
 
 void MenuItem::set_checked(bool checked) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   checked_ = checked;
   changed();
 }
 
 void MenuItem::set_accelerator(std::optional<Accelerator> accelerator) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   accelerator_ = std::move(accelerator);
   changed();
 }
 
 void MenuItem::set_icon(std::shared_ptr<const Image> icon) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   icon_ = std::move(icon);
   changed();
 }
 
 shell::Status MenuItem::insert(std::size_t position, const std::vector<std::shared_ptr<MenuItem>>& items) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (!holds_items()) return shell::Error{"a " + std::string(menu_kind_name(kind_)) + " holds no items"};
   if (position > items_.size())
     return shell::Error{"position " + std::to_string(position) + " is out of range for a menu of " +
@@ -72,6 +78,7 @@ shell::Status MenuItem::insert(std::size_t position, const std::vector<std::shar
 }
 
 shell::Status MenuItem::remove(const MenuItem& item) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   for (auto it = items_.begin(); it != items_.end(); ++it) {
     if (it->get() != &item) continue;
     items_.erase(it);
@@ -82,6 +89,7 @@ shell::Status MenuItem::remove(const MenuItem& item) {
 }
 
 std::shared_ptr<MenuItem> MenuItem::remove_at(std::size_t position) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (position >= items_.size()) return nullptr;
   auto removed = items_[position];
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
@@ -105,6 +113,7 @@ bool MenuItem::contains(const MenuItem& other) const {
 }
 
 void MenuItem::activate() {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (kind_ == MenuKind::Check) set_checked(!checked_);
   if (handler_) handler_(id_);
 }

@@ -127,6 +127,7 @@ class MenuItem final : public Resource {
   std::shared_ptr<MenuObserver> observer_;
   std::vector<std::shared_ptr<MenuItem>> items_;
   ResourceId rid_ = 0;
+  shell::LoopThreadId thread_;  // made by a command on the event-loop thread
 };
 
 }  // namespace velomarch::modules

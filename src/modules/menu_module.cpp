@@ -117,6 +117,7 @@ class MenuModule final : public shell::CommandExtension {
   void add(std::string name, Member member) {
     add_command(std::move(name), [this, member](shell::Invocation&& call) {
       if (!app_) return std::move(call.reply).fail("the menu module is not set up");
+      VELOMARCH_ASSERT_LOOP_THREAD(app_->loop());
       (this->*member)(call);
     });
   }

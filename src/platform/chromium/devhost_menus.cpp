@@ -29,6 +29,7 @@ std::string render_menu(const MenuItem& menu) {
 }
 
 shell::Status DevhostMenus::set_menu_bar(const std::string& window_label, std::shared_ptr<MenuItem> menu) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (print_) print_("menu bar of window " + window_label + ":\n" + (menu ? render_menu(*menu) : "(none)\n"));
   bars_[window_label] = std::move(menu);
   return {};
@@ -36,6 +37,7 @@ shell::Status DevhostMenus::set_menu_bar(const std::string& window_label, std::s
 
 shell::Status DevhostMenus::popup(const std::string& window_label, std::shared_ptr<MenuItem> menu,
                                   std::optional<shell::PhysicalPosition> at) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (print_) {
     const std::string where = at ? " at " + std::to_string(at->x) + "," + std::to_string(at->y) : " at the pointer";
     print_("pop-up menu over window " + window_label + where + ":\n" + render_menu(*menu));
@@ -50,6 +52,7 @@ std::shared_ptr<MenuItem> DevhostMenus::menu_bar(const std::string& window_label
 }
 
 bool DevhostMenus::choose(const std::string& window_label, std::string_view id) {
+  VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   std::shared_ptr<MenuItem> item;
   if (popup_) item = std::exchange(popup_, nullptr)->find(id);
   if (!item)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "modules/menu_platform.hpp"
+#include "shell/thread_affinity.hpp"
 
 namespace velomarch::chromium {
 
@@ -38,6 +39,7 @@ class DevhostMenus final : public modules::MenuPlatform {
   Printer print_;
   std::map<std::string, std::shared_ptr<modules::MenuItem>, std::less<>> bars_;
   std::shared_ptr<modules::MenuItem> popup_;
+  shell::LoopThreadId thread_;  // the host builds it on its loop thread
 };
 
 }  // namespace velomarch::chromium

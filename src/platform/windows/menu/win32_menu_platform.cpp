@@ -33,6 +33,7 @@ Win32MenuPlatform::~Win32MenuPlatform() {
 
 shell::Status Win32MenuPlatform::set_menu_bar(const std::string& window_label,
                                               std::shared_ptr<modules::MenuItem> menu) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   Win32Window* window = windows_(window_label);
   if (!window) return shell::Error{"window not found"};
   const HWND hwnd = window->hwnd();
@@ -60,6 +61,7 @@ shell::Status Win32MenuPlatform::set_menu_bar(const std::string& window_label,
 
 shell::Status Win32MenuPlatform::popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
                                        std::optional<shell::PhysicalPosition> at) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (!windows_(window_label)) return shell::Error{"window not found"};
   loop_.post_to_loop([weak = weak_from_this(), window_label, menu = std::move(menu), at] {
     if (auto self = weak.lock()) self->show_popup(window_label, menu, at);
@@ -69,6 +71,7 @@ shell::Status Win32MenuPlatform::popup(const std::string& window_label, std::sha
 
 void Win32MenuPlatform::show_popup(const std::string& window_label, const std::shared_ptr<modules::MenuItem>& menu,
                                    std::optional<shell::PhysicalPosition> at) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   Win32Window* window = windows_(window_label);
   if (!window || !open_popups_.empty()) return;  // one pop-up at a time, as Windows allows
   const HWND hwnd = window->hwnd();
@@ -92,6 +95,7 @@ void Win32MenuPlatform::show_popup(const std::string& window_label, const std::s
 }
 
 void Win32MenuPlatform::menu_changed(const modules::MenuItem& item) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   for (auto& [hwnd, bar] : bars_) {
     if (!bar.native || !bar.native->refresh(item)) continue;
     if (bar.accelerators) DestroyAcceleratorTable(bar.accelerators);
@@ -107,6 +111,7 @@ HMENU Win32MenuPlatform::menu_bar(HWND window) const {
 }
 
 bool Win32MenuPlatform::translate_accelerator(MSG& msg) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
   const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   auto it = bars_.find(root);
@@ -115,6 +120,7 @@ bool Win32MenuPlatform::translate_accelerator(MSG& msg) {
 }
 
 void Win32MenuPlatform::activate(HWND window, UINT command) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   auto item = ids_.item(command);
   if (!item || !item->enabled()) return;
   item->activate();
