@@ -3,6 +3,7 @@
 #include "bridge/event_extension.hpp"
 #include "modules/app_module.hpp"
 #include "modules/image_module.hpp"
+#include "modules/menu_module.hpp"
 #include "modules/resources_module.hpp"
 #include "shell/script_template.hpp"
 #include "shell/wire_names.hpp"
@@ -29,7 +30,7 @@ std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge:
   out.push_back(make_app_module());
   out.push_back(make_resources_module());
   out.push_back(make_image_module());
-  out.push_back(named("menu"));
+  out.push_back(make_menu_module());
   return out;
 }
 
