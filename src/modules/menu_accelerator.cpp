@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/text_concat.hpp"
+
 namespace velomarch::modules {
 namespace {
 
@@ -145,13 +147,13 @@ std::optional<Accelerator> key_from(std::string_view token) {
   if (token.size() == 6 && same_text(token.substr(0, 5), "Digit") && token[5] >= '0' && token[5] <= '9')
     return single(token[5]);
   if (token.size() == 7 && same_text(token.substr(0, 6), "Numpad") && token[6] >= '0' && token[6] <= '9') {
-    a.key = "Num " + std::string(1, token[6]);
+    a.key = concat({"Num ", std::string_view(&token[6], 1)});
     a.virtual_key = static_cast<std::uint16_t>(0x60 + (token[6] - '0'));
     return a;
   }
   if (token.size() >= 2 && (token[0] == 'F' || token[0] == 'f'))
     if (auto n = function_key_number(token.substr(1))) {
-      a.key = "F" + std::to_string(*n);
+      a.key = concat({"F", std::to_string(*n)});
       a.virtual_key = static_cast<std::uint16_t>(0x70 + *n - 1);
       return a;
     }

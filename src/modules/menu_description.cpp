@@ -1,6 +1,7 @@
 #include "modules/menu_description.hpp"
 
 #include "bridge/channel.hpp"
+#include "core/text_concat.hpp"
 
 namespace velomarch::modules {
 namespace {
@@ -8,9 +9,7 @@ namespace {
 // Deeper nesting than a menu ever needs; keeps a hostile description from exhausting the stack.
 constexpr int kMaxDepth = 32;
 
-std::string in_member(std::string_view member, std::string_view reason) {
-  return "`" + std::string(member) + "`: " + std::string(reason);
-}
+std::string in_member(std::string_view member, std::string_view reason) { return concat({"`", member, "`: ", reason}); }
 
 // The member's value converted, nullopt when absent or null.
 template <class T, class Converter = ArgConverter<T>>
@@ -78,7 +77,7 @@ ArgResult<ItemDescription> read_predefined(const json::value& v, ItemDescription
     return ArgError{in_member("item", invalid_type(v, "a predefined item name"))};
   }
   auto predefined = predefined_from_name(name);
-  if (!predefined) return ArgError{in_member("item", "unknown predefined item `" + std::string(name) + "`")};
+  if (!predefined) return ArgError{in_member("item", concat({"unknown predefined item `", name, "`"}))};
   d.predefined = *predefined;
   if (*predefined == Predefined::About) {
     auto about = read_about(value ? *value : json::value(nullptr));
@@ -142,7 +141,7 @@ ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind,
     if (!items->is_array()) return ArgError{in_member("items", invalid_type(*items, "a sequence"))};
     for (std::size_t i = 0; i < items->get_array().size(); ++i) {
       auto child = read_child(items->get_array()[i], depth);
-      if (!child) return ArgError{in_member("items", "item " + std::to_string(i) + ": " + child.error())};
+      if (!child) return ArgError{in_member("items", concat({"item ", std::to_string(i), ": ", child.error()}))};
       d.items.push_back(std::move(*child));
     }
   }
@@ -166,15 +165,15 @@ ArgResult<MenuKind> MenuKindArg::operator()(const json::value& v) const {
   if (!v.is_string()) return ArgError{invalid_type(v, "a menu item kind")};
   const std::string_view name = v.get_string();
   if (auto kind = menu_kind_from_name(name)) return *kind;
-  return ArgError{"unknown variant `" + std::string(name) +
-                  "`, expected one of `Menu`, `MenuItem`, `Predefined`, `Submenu`, `Check`, `Icon`"};
+  return ArgError{concat(
+      {"unknown variant `", name, "`, expected one of `Menu`, `MenuItem`, `Predefined`, `Submenu`, `Check`, `Icon`"})};
 }
 
 ArgResult<ItemReference> ItemReferenceArg::operator()(const json::value& v) const {
   if (!v.is_array()) return ArgError{invalid_type(v, "a menu item reference [rid, kind]")};
   if (v.get_array().size() != 2)
-    return ArgError{"invalid length " + std::to_string(v.get_array().size()) +
-                    ", expected a menu item reference [rid, kind]"};
+    return ArgError{concat(
+        {"invalid length ", std::to_string(v.get_array().size()), ", expected a menu item reference [rid, kind]"})};
   auto rid = ArgConverter<ResourceId>{}(v.get_array()[0]);
   if (!rid) return ArgError{rid.error()};
   auto kind = MenuKindArg{}(v.get_array()[1]);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/text_concat.hpp"
+
 namespace velomarch::modules {
 namespace {
 constexpr std::array<std::string_view, 6> kKindNames = {"Menu", "MenuItem", "Predefined", "Submenu", "Check", "Icon"};
@@ -64,10 +66,10 @@ void MenuItem::set_icon(std::shared_ptr<const Image> icon) {
 
 shell::Status MenuItem::insert(std::size_t position, const std::vector<std::shared_ptr<MenuItem>>& items) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
-  if (!holds_items()) return shell::Error{"a " + std::string(menu_kind_name(kind_)) + " holds no items"};
+  if (!holds_items()) return shell::Error{concat({"a ", menu_kind_name(kind_), " holds no items"})};
   if (position > items_.size())
-    return shell::Error{"position " + std::to_string(position) + " is out of range for a menu of " +
-                        std::to_string(items_.size()) + " items"};
+    return shell::Error{concat({"position ", std::to_string(position), " is out of range for a menu of ",
+                                std::to_string(items_.size()), " items"})};
   for (const auto& item : items) {
     if (item->kind_ == MenuKind::Menu) return shell::Error{"a Menu cannot be an item of another menu"};
     if (item->contains(*this)) return shell::Error{"a menu cannot contain itself"};

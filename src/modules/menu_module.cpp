@@ -4,6 +4,7 @@
 #include <map>
 
 #include "bridge/channel.hpp"
+#include "core/text_concat.hpp"
 #include "modules/image.hpp"
 #include "modules/menu_default.hpp"
 #include "modules/menu_description.hpp"
@@ -29,12 +30,12 @@ class PlatformRelay final : public MenuObserver {
 };
 
 std::string wrong_kind(ResourceId rid, MenuKind found, MenuKind wanted) {
-  return "resource id " + std::to_string(rid) + " is a menu item of kind " + std::string(menu_kind_name(found)) +
-         ", not " + std::string(menu_kind_name(wanted));
+  return concat({"resource id ", std::to_string(rid), " is a menu item of kind ", menu_kind_name(found), ", not ",
+                 menu_kind_name(wanted)});
 }
 
 std::string lacks(const MenuItem& item, std::string_view what) {
-  return "a " + std::string(menu_kind_name(item.item_kind())) + " item has no " + std::string(what);
+  return concat({"a ", menu_kind_name(item.item_kind()), " item has no ", what});
 }
 
 // `at` of popup: {"Physical": {x, y}}, {"Logical": {x, y}}, or a bare {x, y} in physical pixels.
@@ -280,7 +281,7 @@ class MenuModule final : public shell::CommandExtension {
     auto description = read_item_description(options->value_or(nullptr), *kind);
     if (!description)
       return std::move(call.reply)
-          .fail("invalid args `options` for command `" + call.command + "`: " + description.error());
+          .fail(concat({"invalid args `options` for command `", call.command, "`: ", description.error()}));
     auto item = build_all(call, *description, channel_handler(call, *handler));
     if (!item) return std::move(call.reply).fail(item.error());
     reply_value(call, rid_and_id(item.value()));

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/text_concat.hpp"
+
 namespace velomarch::modules {
 namespace {
 struct Entry {
@@ -44,7 +46,7 @@ std::optional<Predefined> predefined_from_name(std::string_view name) {
 }
 
 std::string predefined_text(Predefined item, const std::optional<std::string>& about_name) {
-  if (item == Predefined::About && about_name && !about_name->empty()) return "About " + *about_name;
+  if (item == Predefined::About && about_name && !about_name->empty()) return concat({"About ", *about_name});
   return std::string(entry(item).text);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/chromium/devhost_menus.hpp"
 
+#include "core/text_concat.hpp"
+
 namespace velomarch::chromium {
 namespace {
 using modules::MenuItem;
@@ -13,7 +15,7 @@ void render(const MenuItem& menu, int depth, std::string& out) {
       continue;
     }
     out += item->text();
-    if (item->accelerator()) out += "\t" + item->accelerator()->text();
+    if (item->accelerator()) out.append("\t").append(item->accelerator()->text());
     if (item->item_kind() == MenuKind::Check) out += item->checked() ? " [x]" : " [ ]";
     if (!item->enabled()) out += " [disabled]";
     out += "\n";
@@ -30,7 +32,7 @@ std::string render_menu(const MenuItem& menu) {
 
 shell::Status DevhostMenus::set_menu_bar(const std::string& window_label, std::shared_ptr<MenuItem> menu) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
-  if (print_) print_("menu bar of window " + window_label + ":\n" + (menu ? render_menu(*menu) : "(none)\n"));
+  if (print_) print_(concat({"menu bar of window ", window_label, ":\n", menu ? render_menu(*menu) : "(none)\n"}));
   bars_[window_label] = std::move(menu);
   return {};
 }
@@ -39,8 +41,9 @@ shell::Status DevhostMenus::popup(const std::string& window_label, std::shared_p
                                   std::optional<shell::PhysicalPosition> at) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (print_) {
-    const std::string where = at ? " at " + std::to_string(at->x) + "," + std::to_string(at->y) : " at the pointer";
-    print_("pop-up menu over window " + window_label + where + ":\n" + render_menu(*menu));
+    const std::string where =
+        at ? concat({" at ", std::to_string(at->x), ",", std::to_string(at->y)}) : std::string(" at the pointer");
+    print_(concat({"pop-up menu over window ", window_label, where, ":\n", render_menu(*menu)}));
   }
   popup_ = std::move(menu);
   return {};

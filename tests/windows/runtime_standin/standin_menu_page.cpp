@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/text_concat.hpp"
 #include "runtime_standin/standin_log.hpp"
 
 namespace velomarch::standin {
@@ -33,7 +34,7 @@ std::string describe_menu(HMENU menu) {
     out += item;
     if (info.fState & MFS_CHECKED) out += " (checked)";
     if (info.fState & MFS_DISABLED) out += " (disabled)";
-    if (info.hSubMenu) out += "[" + describe_menu(info.hSubMenu) + "]";
+    if (info.hSubMenu) out.append("[").append(describe_menu(info.hSubMenu)).append("]");
   }
   return out;
 }
@@ -77,7 +78,7 @@ void play_menu_page(const IpcCall& ipc, HWND window) {
   ipc(L"plugin:menu|set_text", R"({"rid":5,"kind":"MenuItem","text":"&Go Now"})");
   later([window] {
     const HMENU bar = GetMenu(window);
-    record("Page: menu bar " + (bar ? describe_menu(bar) : std::string("<none>")));
+    record(concat({"Page: menu bar ", bar ? describe_menu(bar) : std::string("<none>")}));
   });
   ipc(L"plugin:menu|new", R"({"kind":"Menu","options":{"id":"context","items":[{"id":"first","text":"First"},)"
                           R"({"id":"second","text":"Second"}]},"handler":"__CHANNEL__:3002"})");
@@ -88,8 +89,8 @@ void play_menu_page(const IpcCall& ipc, HWND window) {
     if (!popup || !IsWindowVisible(popup)) return false;
     RECT r{};
     GetWindowRect(popup, &r);
-    record("Page: pop-up at " + std::to_string(r.left) + "," + std::to_string(r.top) + ", second item at " +
-           std::to_string((r.left + r.right) / 2) + "," + std::to_string(r.top + (r.bottom - r.top) * 3 / 4));
+    record(concat({"Page: pop-up at ", std::to_string(r.left), ",", std::to_string(r.top), ", second item at ",
+                   std::to_string((r.left + r.right) / 2), ",", std::to_string(r.top + (r.bottom - r.top) * 3 / 4)}));
     return true;
   });
 }

@@ -1,5 +1,6 @@
 #include "platform/windows/menu/native_menu.hpp"
 
+#include "core/text_concat.hpp"
 #include "platform/windows/menu/menu_bitmap.hpp"
 #include "platform/windows/wide_text.hpp"
 
@@ -41,7 +42,7 @@ std::shared_ptr<MenuItem> CommandIds::item(UINT id) const {
 
 std::wstring native_item_text(const MenuItem& item) {
   std::string text = item.text();
-  if (item.accelerator()) text += "\t" + item.accelerator()->text();
+  if (item.accelerator()) text.append("\t").append(item.accelerator()->text());
   return widen(text);
 }
 

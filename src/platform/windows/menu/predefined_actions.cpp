@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "core/text_concat.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
@@ -80,8 +81,8 @@ std::wstring about_text(const modules::AboutRecord& about) {
     line(authors);
   }
   line(about.copyright.value_or(""));
-  line(about.license ? "License: " + *about.license : "");
-  if (about.website) line(about.website_label ? *about.website_label + ": " + *about.website : *about.website);
+  line(about.license ? concat({"License: ", *about.license}) : std::string());
+  if (about.website) line(about.website_label ? concat({*about.website_label, ": ", *about.website}) : *about.website);
   line(about.credits.value_or(""));
   return widen(text);
 }

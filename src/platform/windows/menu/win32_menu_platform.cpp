@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "core/text_concat.hpp"
 #include "platform/windows/menu/menu_accelerators.hpp"
 #include "platform/windows/menu/predefined_actions.hpp"
 
@@ -44,7 +45,7 @@ shell::Status Win32MenuPlatform::set_menu_bar(const std::string& window_label,
   }
   if (!SetMenu(hwnd, next.native ? next.native->handle() : nullptr)) {
     if (next.accelerators) DestroyAcceleratorTable(next.accelerators);
-    return shell::Error{"the menu bar could not be set: error " + std::to_string(GetLastError())};
+    return shell::Error{concat({"the menu bar could not be set: error ", std::to_string(GetLastError())})};
   }
   // The client area has changed: the window's host (and the webview in it) follow on WM_SIZE.
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
