@@ -68,7 +68,7 @@ void show_about(const modules::MenuItem& item, HWND window) {
 std::wstring about_text(const modules::AboutRecord& about) {
   std::string text = about.name.value_or("");
   const auto& version = about.version ? about.version : about.short_version;
-  if (version) text += (text.empty() ? "" : " ") + std::string("version ") + *version;
+  if (version) text.append(text.empty() ? "" : " ").append("version ").append(*version);
   auto line = [&](const std::string& s) {
     if (s.empty()) return;
     if (!text.empty()) text += "\n\n";
@@ -77,7 +77,7 @@ std::wstring about_text(const modules::AboutRecord& about) {
   line(about.comments.value_or(""));
   if (!about.authors.empty()) {
     std::string authors = "Authors: ";
-    for (std::size_t i = 0; i < about.authors.size(); ++i) authors += (i ? ", " : "") + about.authors[i];
+    for (std::size_t i = 0; i < about.authors.size(); ++i) authors.append(i ? ", " : "").append(about.authors[i]);
     line(authors);
   }
   line(about.copyright.value_or(""));
