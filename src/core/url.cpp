@@ -131,6 +131,11 @@ bool starts_path(char c) {
   return is_unreserved(c) || is_sub_delim(c) || c == '%' || c == ':' || c == '@' || c == '/' || c == '?' || c == '#';
 }
 
+// "scheme:" with an empty path and no authority, then a query, a fragment or anything else.
+bool empty_path_then_more(const UrlParts& parts, std::string_view text) {
+  return !parts.scheme.empty() && !parts.has_authority && parts.path.empty() && text.size() > parts.scheme.size() + 1;
+}
+
 // Boost.URL's reading of the authority must end where the delimiters end it: its grammar stops
 // at the first character it cannot take and reads the rest as a path that lacks its "/".
 bool authority_read_whole(const boost::urls::url_view& v) {
@@ -146,9 +151,9 @@ std::optional<std::string> parse_full(std::string_view text) {
   // Boost.URL 1.81 asserts (in builds with assertions) on an empty path without authority that
   // is followed by anything: it reads "scheme:/…" instead, and the "/" is taken out again.
   const std::string_view after_colon = text.substr(parts.scheme.size() + 1);
-  const bool empty_path_then_more = !parts.has_authority && parts.path.empty() && !after_colon.empty();
+  const bool stand_in_path = empty_path_then_more(parts, text);
   if (!parts.has_authority && !after_colon.empty() && !starts_path(after_colon.front())) return std::nullopt;
-  if (empty_path_then_more) input = std::string(parts.scheme) + ":/" + std::string(after_colon);
+  if (stand_in_path) input = std::string(parts.scheme) + ":/" + std::string(after_colon);
   if (has_name_host(parts)) {
     host = normalise_name_host(parts.host, default_port(lower(std::string(parts.scheme))).has_value());
     if (!host) return std::nullopt;
@@ -164,7 +169,7 @@ std::optional<std::string> parse_full(std::string_view text) {
   if (u.has_authority() && u.encoded_path().empty() && default_port(u.scheme()).has_value())
     out.insert(static_cast<std::size_t>(u.encoded_path().data() - u.buffer().data()), 1, '/');
   if (host) replace_host(out, u, *host);
-  if (empty_path_then_more) out.erase(u.scheme().size() + 1, 1);
+  if (stand_in_path) out.erase(u.scheme().size() + 1, 1);
   return out;
 }
 
@@ -209,6 +214,10 @@ std::optional<Url> Url::resolve(std::string_view reference) const {
   // Both sides reach Boost.URL with stand-in hosts; the result gets back the host it took.
   const UrlParts base_parts = split_url(text_);
   const UrlParts ref_parts = split_url(reference);
+  // Texts whose empty path without authority is followed by more would trip Boost's assertion:
+  // such a reference is already absolute, and such a base takes no relative reference.
+  if (empty_path_then_more(ref_parts, reference)) return parse(reference);
+  if (empty_path_then_more(base_parts, text_)) return std::nullopt;
   const std::string base = has_name_host(base_parts) ? with_host(text_, base_parts, kStandInHost) : text_;
   const std::string ref =
       has_name_host(ref_parts) ? with_host(reference, ref_parts, kStandInHost) : std::string(reference);

@@ -76,6 +76,9 @@ TEST(Url, EmptyPathFollowedByMore) {
   EXPECT_EQ(Url::parse("mailto:?to=x")->path(), "");
   for (const char* text : {"a: ", "a:[", "a:?#[", "a:\"x"}) EXPECT_FALSE(Url::parse(text)) << text;
   EXPECT_EQ(Url::parse("http://h/")->resolve("mmm:./#")->text(), "mmm:#");
+  EXPECT_EQ(Url::parse("http://h/")->resolve("A:#")->text(), "a:#");
+  EXPECT_FALSE(Url::parse("a:?x")->resolve("y"));
+  EXPECT_FALSE(Url::parse("a:#")->resolve(""));
 }
 
 TEST(Url, ReadsHostAndPathOfNamesThatBeginWithAnAddress) {
