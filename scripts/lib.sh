@@ -36,3 +36,19 @@ check_exe() {
 check_setup() {
   python3 "$ROOT/tests/installer/check_setup.py" "$SETUP" "$ROOT/resources/icons/velomarch.ico"
 }
+
+# Clang with AddressSanitizer and UndefinedBehaviorSanitizer, every object also instrumented for
+# libFuzzer; assertions on (no NDEBUG). Builds only the targets named.
+SAN_BUILD="$ROOT/build/asan"
+build_sanitized() {
+  local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  flags+=" -fsanitize=fuzzer-no-link -O1 -g1"
+  cmake -S "$ROOT" -B "$SAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DVELOMARCH_FUZZERS=ON >/dev/null
+  cmake --build "$SAN_BUILD" -j "$JOBS" --target "$@"
+}
+# Any finding ends the program with a report; leaks are findings too.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 ${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1 ${UBSAN_OPTIONS:-}"
