@@ -33,8 +33,12 @@ TEST(ContextThread, BuildsOnANamedThreadWithAnEightMebibyteReservation) {
   ASSERT_TRUE(std::holds_alternative<ApplicationContext>(outcome));
   EXPECT_EQ(std::get<ApplicationContext>(outcome).config.product_name, "VELOMARCH");
   EXPECT_NE(builder_thread, GetCurrentThreadId());
-  if (high) EXPECT_EQ(high - low, kContextStackReservation);
-  if (!name.empty()) EXPECT_EQ(name, L"generated shell context creation");
+  if (high) {
+    EXPECT_EQ(high - low, kContextStackReservation);
+  }
+  if (!name.empty()) {
+    EXPECT_EQ(name, L"generated shell context creation");
+  }
   EXPECT_EQ(std::wstring(kContextThreadName).size(), 32u);
 }
 
