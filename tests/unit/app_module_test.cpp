@@ -48,7 +48,8 @@ TEST_F(AppModule, AnswersWhatTheApplicationIs) {
   EXPECT_EQ(call("plugin:app|supports_multiple_windows"), "true");
   const std::string shell_version = call("plugin:app|shell_version");
   EXPECT_TRUE(std::regex_match(shell_version, std::regex(R"("\d+\.\d+\.\d+")"))) << shell_version;
-  EXPECT_EQ(shell_version, "\"" + std::string(kShellVersion) + "\"");
+  // Built with append, not "\"" + std::string(...): GCC 12 reports a false -Wrestrict on the latter.
+  EXPECT_EQ(shell_version, std::string("\"").append(kShellVersion).append("\""));
 }
 
 TEST_F(AppModule, UngrantedAppCommandsAndTheMissingTrayAreRefused) {
