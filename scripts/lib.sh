@@ -3,14 +3,17 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
 
+# VELOMARCH_WERROR=ON in the environment builds our own code with warnings as errors.
+WERROR="-DVELOMARCH_WERROR=${VELOMARCH_WERROR:-OFF}"
+
 build_linux() {
-  cmake -S "$ROOT" -B "$ROOT/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$ROOT" -B "$ROOT/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release "$WERROR" >/dev/null
   cmake --build "$ROOT/build/linux" -j "$JOBS"
 }
 
 configure_windows() {
   cmake -S "$ROOT" -B "$ROOT/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DVELOMARCH_TESTS=ON >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DVELOMARCH_TESTS=ON "$WERROR" >/dev/null
 }
 
 build_windows() {
@@ -46,7 +49,7 @@ build_sanitized() {
   cmake -S "$ROOT" -B "$SAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DVELOMARCH_FUZZERS=ON >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DVELOMARCH_FUZZERS=ON "$WERROR" >/dev/null
   cmake --build "$SAN_BUILD" -j "$JOBS" --target "$@"
 }
 # Any finding ends the program with a report; leaks are findings too.
