@@ -41,9 +41,11 @@ CallOrigin::Kind classify_origin_kind(const Url& page_url, const OriginRules& ru
   const bool web = is_web_scheme(page.scheme);
   const OriginView expected =
       rules.frontend_origin ? view_of(*rules.frontend_origin) : shell_protocol_origin(page.scheme);
-  // Any port of shell.localhost is the shell's own content.
-  const bool local = (web && page.host == kShellHost) || page == expected ||
-                     (web && is_custom_protocol_host(page.host, rules.custom_protocols));
+  // The webview serves these hosts only on the scheme's default port; any other port of them is a
+  // listener on this machine that anyone can run, so it is not the shell's own content.
+  const bool default_port_web = web && page.port == default_port(page.scheme);
+  const bool local = (default_port_web && page.host == kShellHost) || page == expected ||
+                     (default_port_web && is_custom_protocol_host(page.host, rules.custom_protocols));
   return local ? CallOrigin::Kind::Local : CallOrigin::Kind::Remote;
 }
 

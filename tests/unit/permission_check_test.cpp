@@ -138,14 +138,22 @@ INSTANTIATE_TEST_SUITE_P(RemotePages, CheckCall,
                                          CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://app.velomarch.com:8443/",
                                                    "x", "x", extension("__SHELL_CHANNEL__", "fetch", -1)}));
 
-INSTANTIATE_TEST_SUITE_P(
-    LocalHosts, CheckCall,
-    testing::Values(
-        CheckCase{"plugin:window|title", "http://ipc.localhost/", "main", "main", extension("window", "title")},
-        CheckCase{"plugin:window|title", "http://shell.localhost/x", "main", "main", extension("window", "title")},
-        CheckCase{"plugin:window|title", "https://shell.localhost", "main", "main", extension("window", "title")},
-        CheckCase{"greet", "http://shell.localhost:8080/", "main", "main", application()},
-        CheckCase{"greet", "https://ipc.localhost/", "main", "main", application()}));
+INSTANTIATE_TEST_SUITE_P(LocalHosts, CheckCall,
+                         testing::Values(CheckCase{"plugin:window|title", "http://ipc.localhost/", "main", "main",
+                                                   extension("window", "title")},
+                                         CheckCase{"plugin:window|title", "http://shell.localhost/x", "main", "main",
+                                                   extension("window", "title")},
+                                         CheckCase{"plugin:window|title", "https://shell.localhost", "main", "main",
+                                                   extension("window", "title")},
+                                         CheckCase{"greet", "https://ipc.localhost/", "main", "main", application()}));
+
+// A listener on another port of the shell's own hosts is not the shell: it gets no local grant.
+INSTANTIATE_TEST_SUITE_P(OtherPortsOfLocalHosts, CheckCall,
+                         testing::Values(CheckCase{"greet", "http://shell.localhost:8080/"},
+                                         CheckCase{"plugin:window|title", "http://ipc.localhost:8080/"},
+                                         CheckCase{"plugin:window|title", "https://shell.localhost:8443/"},
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "http://ipc.localhost:8080/",
+                                                   "main", "main", extension("__SHELL_CHANNEL__", "fetch", -1)}));
 
 TEST(NotFound, NamesTheGivenCommand) {
   EXPECT_EQ(not_found_message("new"), "Command new not found");
