@@ -209,11 +209,12 @@ check_installed_exe_runs() {
   local dir="$ARTIFACTS/installed-session" rc=0 pid
   local log="$dir/calls.log"
   mkdir -p "$dir"
-  VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$INSTDIR/velomarch.exe" \
-    2>"$dir/stderr" &
+  VELOMARCH_STANDIN_CALLS='plugin:app|bundle_type {}' VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
+    timeout 120 wine "$INSTDIR/velomarch.exe" 2>"$dir/stderr" &
   pid=$!
   for _ in $(seq 1 600); do
-    grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$log" 2>/dev/null && break
+    grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$log" 2>/dev/null &&
+      grep -q '^Page: reply plugin:app|bundle_type ' "$log" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -226,6 +227,8 @@ check_installed_exe_runs() {
   grep -q '^Page: ipc response status=200 .*Hello, Ada Lovelace' "$log" ||
     fail "installed exe: the page's ipc call got no reply"
   [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "installed exe: no window titled VELOMARCH APP"
+  grep '^Page: reply plugin:app|bundle_type ' "$log" | tr -d '\r' | grep -q 'Shell-Response: ok; .*body="nsis"$' ||
+    fail "installed exe: bundle_type answered $(grep '^Page: reply plugin:app|bundle_type ' "$log")"
   python3 - "$INSTDIR/velomarch.exe" <<'EOF' || fail "installed exe: its packaging marker does not name NSIS"
 import re, sys
 markers = re.findall(rb"__VELOMARCH_BUNDLE_TYPE_[\x21-\x7e]{3}\x00", open(sys.argv[1], "rb").read())
@@ -245,7 +248,7 @@ EOF
   xdotool mousemove 400 300 key alt+F4 2>/dev/null
   wait "$pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "installed exe: exit code $rc, expected 0 (stderr: $(cat "$dir/stderr"))"
-  echo "installed velomarch.exe: marker names NSIS, window shown, ipc and message calls answered, closed with exit code 0"
+  echo "installed velomarch.exe: marker names NSIS and bundle_type answers \"nsis\", window shown, ipc and message calls answered, closed with exit code 0"
 }
 
 start_xvfb
