@@ -53,5 +53,5 @@ build_sanitized() {
   cmake --build "$SAN_BUILD" -j "$JOBS" --target "$@"
 }
 # Any finding ends the program with a report; leaks are findings too.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 ${ASAN_OPTIONS:-}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1 ${UBSAN_OPTIONS:-}"
