@@ -184,7 +184,7 @@ TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWindowHasFocus) {
   SetKeyboardState(keys);
   EXPECT_FALSE(key('S'));  // without Ctrl
   EXPECT_EQ(chosen, (std::vector<std::string>{"go", "save"}));
-  EXPECT_EQ(read_item(file_menu(), 5).text, L"Copy\tCtrl+C");
+  EXPECT_EQ(read_item(file_menu(), 4).text, L"Copy\tCtrl+C");  // after Off: Services is not shown
 }
 
 TEST_F(Win32MenuTest, IconItemsCarryABitmap) {
