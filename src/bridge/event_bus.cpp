@@ -56,14 +56,27 @@ shell::Status EventBus::emit_to(const ListenerTarget& target, std::string_view e
   return {};
 }
 
+shell::Status EventBus::emit_to(const std::vector<ListenerTarget>& targets, std::string_view event,
+                                const json::value& payload) {
+  if (auto s = check_native_event_name(event); !s) return s;
+  deliver(targets, event, json::serialize(payload));
+  return {};
+}
+
 void EventBus::deliver(const ListenerTarget& target, std::string_view event, std::string_view payload_json) {
+  deliver(std::vector<ListenerTarget>{target}, event, payload_json);
+}
+
+void EventBus::deliver(const std::vector<ListenerTarget>& targets, std::string_view event,
+                       std::string_view payload_json) {
   std::lock_guard lock(mutex_);
   for (const auto& [webview_label, webview_records] : records_) {
     auto listeners = webview_records.by_event.find(event);
     if (listeners == webview_records.by_event.end()) continue;
     std::vector<EventId> ids;
     for (const Listener& l : listeners->second)
-      if (reaches(target, l.target)) ids.push_back(l.id);
+      if (std::any_of(targets.begin(), targets.end(), [&](const ListenerTarget& t) { return reaches(t, l.target); }))
+        ids.push_back(l.id);
     if (ids.empty()) continue;
     if (auto webview = webviews_.find(webview_label))
       webview->evaluate_script(event_delivery_script(event, payload_json, ids));

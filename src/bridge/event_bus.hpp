@@ -42,8 +42,13 @@ class EventBus {
   VELOMARCH_ANY_THREAD shell::Status emit(std::string_view event, const json::value& payload);
   VELOMARCH_ANY_THREAD shell::Status emit_to(const ListenerTarget& target, std::string_view event,
                                              const json::value& payload);
+  // To the listeners that any of `targets` reaches, each of them once.
+  VELOMARCH_ANY_THREAD shell::Status emit_to(const std::vector<ListenerTarget>& targets, std::string_view event,
+                                             const json::value& payload);
   // For names already checked.
   VELOMARCH_ANY_THREAD void deliver(const ListenerTarget& target, std::string_view event,
+                                    std::string_view payload_json);
+  VELOMARCH_ANY_THREAD void deliver(const std::vector<ListenerTarget>& targets, std::string_view event,
                                     std::string_view payload_json);
 
   // A window whose pages listen for "shell://close-requested" (with a target the window's emit

@@ -5,6 +5,7 @@
 #include "bridge/bridge.hpp"
 #include "bridge/custom_schemes.hpp"
 #include "bridge/injected_scripts.hpp"
+#include "bridge/window_events.hpp"
 #include "shell/wire_names.hpp"
 
 namespace velomarch::bridge {
@@ -48,7 +49,8 @@ void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> we
     bridge->handle_message(label, message, sender);
   });
 
-  app.webviews().add(std::move(webview));
+  app.webviews().add(webview);
+  announce_webview_created(app, *webview);
 }
 
 }  // namespace velomarch::bridge

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/url.hpp"
+#include "shell/geometry.hpp"
 #include "shell/page_call.hpp"
 #include "shell/result.hpp"
 #include "shell/thread_affinity.hpp"
@@ -52,6 +53,8 @@ class Webview {
   VELOMARCH_LOOP_THREAD virtual void on_message(MessageHandler handler) = 0;
   VELOMARCH_LOOP_THREAD virtual void navigate(const Url& url) = 0;
   VELOMARCH_LOOP_THREAD virtual Url url() const = 0;
+  // The webview's rectangle inside its window's client area.
+  VELOMARCH_LOOP_THREAD virtual PhysicalRect bounds() const = 0;
 
   // Implementations marshal both to the event-loop thread; a script sent to a webview that is
   // gone is lost (and `done`, if given, receives an error).

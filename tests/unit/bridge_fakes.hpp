@@ -77,6 +77,10 @@ class FakeWebview final : public shell::Webview {
     VELOMARCH_ASSERT_LOOP_THREAD(thread_);
     return url_;
   }
+  shell::PhysicalRect bounds() const override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    return rect;
+  }
 
   void evaluate_script(std::string script) override {
     std::lock_guard lock(mutex_);
@@ -122,6 +126,7 @@ class FakeWebview final : public shell::Webview {
   std::map<std::string, shell::SchemeHandler> schemes;
   shell::MessageHandler message_handler;
   std::string evaluation_failure;  // non-empty: every evaluation with a result fails with it
+  shell::PhysicalRect rect;        // what bounds() reports
 
  private:
   std::string label_, window_label_;

@@ -225,16 +225,39 @@ TEST_F(Win32WindowTest, TheHostAndTheWebviewsOwnWindowsTakeFileDropsForThePage) 
 
 TEST_F(Win32WindowTest, MonitorsAndCursorAreReported) {
   auto w = make();
-  const auto all = Win32Window::available_monitors();
+  const auto all = w->available_monitors();
   ASSERT_FALSE(all.empty());
-  const auto primary = Win32Window::primary_monitor();
+  const auto primary = w->primary_monitor();
   ASSERT_TRUE(primary);
-  EXPECT_GT(primary->size.width, 0u);
-  const json::value j = to_json(*primary);
-  for (const char* key : {"name", "scaleFactor", "position", "size", "workArea"})
-    EXPECT_TRUE(j.as_object().contains(key)) << key;
-  EXPECT_TRUE(w->current_monitor());
-  EXPECT_FALSE(Win32Window::monitor_from_point(-100000, -100000));
+  // Xvfb's one screen, as the tier starts it.
+  EXPECT_EQ(primary->area, (shell::PhysicalRect{{0, 0}, {1280, 800}}));
+  EXPECT_FALSE(primary->name.empty());
+  EXPECT_GT(primary->work_area.size.width, 0u);
+  EXPECT_DOUBLE_EQ(primary->scale_factor, dpi_of(nullptr) / 96.0);
+  EXPECT_EQ(w->current_monitor(), primary);
+  EXPECT_EQ(w->monitor_from_point(10, 10), primary);
+  EXPECT_FALSE(w->monitor_from_point(-100000, -100000));
+  SetCursorPos(300, 200);
+  EXPECT_EQ(w->cursor_position(), (shell::PhysicalPosition{300, 200}));
+}
+
+TEST_F(Win32WindowTest, GeometryIsPhysicalAtTheWindowsDpi) {
+  auto w = make();
+  const UINT dpi = dpi_of(w->hwnd());
+  RECT frame{};
+  GetWindowRect(w->hwnd(), &frame);
+  EXPECT_EQ(w->outer_position(), (shell::PhysicalPosition{frame.left, frame.top}));
+  EXPECT_EQ(w->outer_size(), (shell::PhysicalSize{static_cast<std::uint32_t>(frame.right - frame.left),
+                                                  static_cast<std::uint32_t>(frame.bottom - frame.top)}));
+  POINT client{0, 0};
+  ClientToScreen(w->hwnd(), &client);
+  EXPECT_EQ(w->inner_position(), (shell::PhysicalPosition{client.x, client.y}));
+  EXPECT_EQ(w->inner_size(), (shell::PhysicalSize{static_cast<std::uint32_t>(MulDiv(1024, dpi, 96)),
+                                                  static_cast<std::uint32_t>(MulDiv(768, dpi, 96))}));
+  EXPECT_EQ(w->theme(), Theme::Light);
+  EXPECT_FALSE(w->is_fullscreen());
+  EXPECT_FALSE(w->is_minimized());
+  EXPECT_TRUE(w->is_enabled());
 }
 
 }  // namespace

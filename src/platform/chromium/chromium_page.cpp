@@ -59,6 +59,8 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless) {
       c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::webview_stand_in_script)}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
                          {{"source", bridge::top_level_only(std::string(embedded::webview_ipc_script))}}, s));
+  steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
+                         {{"source", std::string(kCursorTracker)}, {"worldName", kCursorWorld}}, s));
   steps.push_back(c.call("Emulation.setUserAgentOverride", {{"userAgent", settings.user_agent}}, s));
   const char* scheme = settings.color_scheme == ColorScheme::Dark ? "dark" : "light";
   steps.push_back(c.call("Emulation.setEmulatedMedia",
@@ -148,6 +150,34 @@ Evaluation ChromiumPage::evaluate_blocking(const std::string& expression) const 
   return evaluation_of(command_blocking("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}));
 }
 
+shell::PhysicalSize ChromiumPage::viewport_size() const {
+  const Evaluation e =
+      evaluate_blocking("[Math.round(innerWidth * devicePixelRatio), Math.round(innerHeight * devicePixelRatio)]");
+  if (!e.ok) return {};
+  json::error_code ec;
+  const json::value v = json::parse(e.json, ec);
+  if (ec || !v.is_array() || v.as_array().size() != 2 || !v.as_array()[0].is_number() || !v.as_array()[1].is_number())
+    return {};
+  const auto dimension = [](const json::value& n) {
+    const double d = n.to_number<double>();
+    return d > 0 ? static_cast<std::uint32_t>(d) : 0u;
+  };
+  return {dimension(v.as_array()[0]), dimension(v.as_array()[1])};
+}
+
+shell::PhysicalPosition ChromiumPage::cursor_position() const {
+  if (!cursor_context_) return {};
+  const Evaluation e = evaluation_of(command_blocking(
+      "Runtime.evaluate", {{"expression", "cursor()"}, {"contextId", cursor_context_}, {"returnByValue", true}}));
+  if (!e.ok) return {};
+  json::error_code ec;
+  const json::value v = json::parse(e.json, ec);
+  if (ec || !v.is_array() || v.as_array().size() != 2 || !v.as_array()[0].is_number() || !v.as_array()[1].is_number())
+    return {};
+  return {static_cast<std::int32_t>(v.as_array()[0].to_number<double>()),
+          static_cast<std::int32_t>(v.as_array()[1].to_number<double>())};
+}
+
 void ChromiumPage::evaluate(const std::string& script, EvaluationHandler done, bool await_promise) {
   json::object params{{"expression", script}, {"returnByValue", true}, {"awaitPromise", await_promise}};
   if (!done) {
@@ -212,12 +242,21 @@ void ChromiumPage::dispatch_event(const DevToolsEvent& event) {
   } else if (m == "Runtime.executionContextCreated") {
     const auto& context = object_of(p, "context");
     const auto& aux = object_of(context, "auxData");
-    if (const auto* id = context.if_contains("id"))
-      context_frames_[id->to_number<std::int64_t>()] = text_of(aux, "frameId");
+    if (const auto* id = context.if_contains("id")) {
+      const std::int64_t context_id = id->to_number<std::int64_t>();
+      context_frames_[context_id] = text_of(aux, "frameId");
+      // The page target's id is its main frame's id.
+      if (text_of(context, "name") == kCursorWorld && text_of(aux, "frameId") == target_id_)
+        cursor_context_ = context_id;
+    }
   } else if (m == "Runtime.executionContextDestroyed") {
-    if (const auto* id = p.if_contains("executionContextId")) context_frames_.erase(id->to_number<std::int64_t>());
+    if (const auto* id = p.if_contains("executionContextId")) {
+      context_frames_.erase(id->to_number<std::int64_t>());
+      if (cursor_context_ == id->to_number<std::int64_t>()) cursor_context_ = 0;
+    }
   } else if (m == "Runtime.executionContextsCleared") {
     context_frames_.clear();
+    cursor_context_ = 0;
   } else if (m == "Page.frameNavigated") {
     const auto& frame = object_of(p, "frame");
     frame_urls_[text_of(frame, "id")] = text_of(frame, "url") + text_of(frame, "urlFragment");

@@ -14,6 +14,7 @@
 #include "platform/chromium/devtools_client.hpp"
 #include "platform/chromium/intercepted_request.hpp"
 #include "platform/chromium/task_loop.hpp"
+#include "shell/geometry.hpp"
 #include "shell/thread_affinity.hpp"
 
 namespace velomarch::chromium {
@@ -85,6 +86,10 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   VELOMARCH_ANY_THREAD Evaluation evaluate_blocking(const std::string& expression) const;
   VELOMARCH_ANY_THREAD CommandReply command_blocking(std::string_view method, json::object params,
                                                      bool in_session = true) const;
+  // The page's viewport, physical pixels; 0 x 0 when the page cannot be asked.
+  VELOMARCH_LOOP_THREAD shell::PhysicalSize viewport_size() const;
+  // Where the mouse was last seen over the page, physical screen pixels; 0,0 before it moved.
+  VELOMARCH_LOOP_THREAD shell::PhysicalPosition cursor_position() const;
   // False with the reason in `error` when the capture failed.
   VELOMARCH_LOOP_THREAD bool save_screenshot(const std::filesystem::path& file, std::string& error);
 
@@ -123,7 +128,17 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
 
   std::map<std::string, std::string> frame_urls_;       // frame id -> document URL
   std::map<std::int64_t, std::string> context_frames_;  // execution context id -> frame id
+  std::int64_t cursor_context_ = 0;                     // the main frame's cursor world, 0: none yet
 };
+
+// A world of its own, out of the page's reach, that watches the mouse: browsers tell pages where
+// the cursor is only through mouse events.
+inline constexpr char kCursorWorld[] = "velomarch-devhost-cursor";
+inline constexpr std::string_view kCursorTracker =
+    "let at = [0, 0];"
+    "addEventListener('mousemove', (e) => { at = [e.screenX * devicePixelRatio, e.screenY * devicePixelRatio]; },"
+    " true);"
+    "globalThis.cursor = () => at.map(Math.round);";
 
 // The binding the stand-in for chrome.webview.postMessage calls; hidden from pages once taken.
 inline constexpr std::string_view kMessageBinding = "__velomarchDevhostPost";

@@ -11,6 +11,9 @@ ChromiumWebview::ChromiumWebview(std::shared_ptr<ChromiumPage> page, std::string
 
 void ChromiumWebview::add_document_script(std::string script) { page_->add_document_script(script); }
 
+// The page fills its window's client area.
+shell::PhysicalRect ChromiumWebview::bounds() const { return {{0, 0}, page_->viewport_size()}; }
+
 void ChromiumWebview::register_scheme(std::string name, shell::SchemeHandler handler) {
   const std::string pattern = (use_https_scheme_ ? "https://" : "http://") + name + ".localhost/*";
   page_->intercept(pattern, [handler = std::move(handler)](InterceptedRequest request, InterceptResponder responder) {

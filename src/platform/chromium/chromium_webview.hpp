@@ -22,6 +22,7 @@ class ChromiumWebview : public shell::Webview {
   VELOMARCH_LOOP_THREAD void on_message(shell::MessageHandler handler) override;
   VELOMARCH_LOOP_THREAD void navigate(const Url& url) override;
   VELOMARCH_LOOP_THREAD Url url() const override;
+  VELOMARCH_LOOP_THREAD shell::PhysicalRect bounds() const override;
 
   VELOMARCH_ANY_THREAD void evaluate_script(std::string script) override;
   VELOMARCH_ANY_THREAD void evaluate_script(std::string script, shell::EvaluationDone done) override;

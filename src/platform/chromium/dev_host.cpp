@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "bridge/webview_setup.hpp"
+#include "bridge/window_events.hpp"
 #include "config/application_context.hpp"
 #include "host/app_commands.hpp"
 #include "modules/build_application.hpp"
@@ -47,7 +48,8 @@ DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
         responder.respond(serve_from_folder(root, request.url));
       });
     }
-    app_->windows().add(std::make_shared<ChromiumWindow>(page, record.label));
+    app_->windows().add(std::make_shared<ChromiumWindow>(page, record));
+    bridge::announce_window_created(*app_, record.label);
     auto webview = std::make_shared<ChromiumWebview>(page, record.label, record.label, record.use_https_scheme);
     bridge::prepare_webview(*app_, webview, {record.use_https_scheme, {}});
     // One window in this application; the first one is the one the host watches.

@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "bridge/event_bus.hpp"
+#include "bridge/window_events.hpp"
 #include "modules/build_application.hpp"
 #include "platform/windows/dpi.hpp"
 #include "platform/windows/menu/win32_menu_platform.hpp"
@@ -51,8 +52,8 @@ void create_configured_windows(shell::Application& app, Win32EventLoop& loop, co
     options.record = record;
     if (context.default_window_icon) options.icon_rgba = std::span<const std::uint8_t>(*context.default_window_icon);
     const std::string label = record.label;
-    options.events = [bus, label](std::string_view event, json::value payload) {
-      if (bus) (void)bus->emit_to(bridge::ListenerTarget::window(label), event, payload);
+    options.events = [bus, &app, label](std::string_view event, json::value payload) {
+      if (bus) bridge::emit_window_event(*bus, app.webviews(), label, event, payload);
     };
     // Called from the window's own procedure: let go of it once that has returned.
     options.destroyed = [&app, &loop, label] {
@@ -70,6 +71,7 @@ void create_configured_windows(shell::Application& app, Win32EventLoop& loop, co
     }
     if (bus) window->on_close_requested([bus, label] { return bus->on_close_requested(label); });
     app.windows().add(window);
+    bridge::announce_window_created(app, label);
     if (hooks.create_webview) {
       auto webview = hooks.create_webview(app, *window, record);
       if (!webview) throw FatalError("Failed to setup app: " + webview.error());

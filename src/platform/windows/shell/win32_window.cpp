@@ -44,18 +44,19 @@ DWORD ex_style_for(const WindowRecord& r) {
   return ex;
 }
 
-Monitor describe(HMONITOR handle) {
+shell::PhysicalRect rect_of(const RECT& r) {
+  return {{r.left, r.top},
+          {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
+}
+
+shell::Monitor describe(HMONITOR handle) {
   MONITORINFOEXW info{};
   info.cbSize = sizeof(info);
   GetMonitorInfoW(handle, &info);
-  Monitor m;
+  shell::Monitor m;
   m.name = narrow(info.szDevice);
-  m.position = {info.rcMonitor.left, info.rcMonitor.top};
-  m.size = {static_cast<std::uint32_t>(info.rcMonitor.right - info.rcMonitor.left),
-            static_cast<std::uint32_t>(info.rcMonitor.bottom - info.rcMonitor.top)};
-  m.work_position = {info.rcWork.left, info.rcWork.top};
-  m.work_size = {static_cast<std::uint32_t>(info.rcWork.right - info.rcWork.left),
-                 static_cast<std::uint32_t>(info.rcWork.bottom - info.rcWork.top)};
+  m.area = rect_of(info.rcMonitor);
+  m.work_area = rect_of(info.rcWork);
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto get_dpi = system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT dx = 96, dy = 96;
@@ -65,21 +66,13 @@ Monitor describe(HMONITOR handle) {
 }
 
 BOOL CALLBACK collect_monitor(HMONITOR handle, HDC, LPRECT, LPARAM out) {
-  reinterpret_cast<std::vector<Monitor>*>(out)->push_back(describe(handle));
+  reinterpret_cast<std::vector<shell::Monitor>*>(out)->push_back(describe(handle));
   return TRUE;
 }
 
 json::value position_json(shell::PhysicalPosition p) { return {{"x", p.x}, {"y", p.y}}; }
 json::value size_json(shell::PhysicalSize s) { return {{"width", s.width}, {"height", s.height}}; }
 }  // namespace
-
-json::value to_json(const Monitor& m) {
-  return {{"name", m.name},
-          {"scaleFactor", m.scale_factor},
-          {"position", position_json(m.position)},
-          {"size", size_json(m.size)},
-          {"workArea", {{"position", position_json(m.work_position)}, {"size", size_json(m.work_size)}}}};
-}
 
 UINT dpi_of(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -361,28 +354,28 @@ void Win32Window::toggle_maximize() {
 
 void Win32Window::request_close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
-std::optional<Monitor> Win32Window::current_monitor() const {
+std::optional<shell::Monitor> Win32Window::current_monitor() const {
   HMONITOR m = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONULL);
   return m ? std::optional(describe(m)) : std::nullopt;
 }
 
-std::optional<Monitor> Win32Window::primary_monitor() {
+std::optional<shell::Monitor> Win32Window::primary_monitor() const {
   HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   return m ? std::optional(describe(m)) : std::nullopt;
 }
 
-std::vector<Monitor> Win32Window::available_monitors() {
-  std::vector<Monitor> all;
+std::vector<shell::Monitor> Win32Window::available_monitors() const {
+  std::vector<shell::Monitor> all;
   EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
-std::optional<Monitor> Win32Window::monitor_from_point(double x, double y) {
+std::optional<shell::Monitor> Win32Window::monitor_from_point(double x, double y) const {
   HMONITOR m = MonitorFromPoint(POINT{static_cast<LONG>(x), static_cast<LONG>(y)}, MONITOR_DEFAULTTONULL);
   return m ? std::optional(describe(m)) : std::nullopt;
 }
 
-shell::PhysicalPosition Win32Window::cursor_position() {
+shell::PhysicalPosition Win32Window::cursor_position() const {
   POINT p{};
   GetCursorPos(&p);
   return {p.x, p.y};

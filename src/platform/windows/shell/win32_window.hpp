@@ -20,16 +20,6 @@ namespace velomarch::windows {
 // Window events as the page receives them: the event name and its JSON payload.
 using WindowEventSink = std::function<void(std::string_view event, json::value payload)>;
 
-struct Monitor {
-  std::string name;
-  double scale_factor = 1;
-  shell::PhysicalPosition position;
-  shell::PhysicalSize size;
-  shell::PhysicalPosition work_position;
-  shell::PhysicalSize work_size;
-};
-json::value to_json(const Monitor& m);
-
 class Win32Window final : public shell::Window {
  public:
   struct Options {
@@ -49,34 +39,34 @@ class Win32Window final : public shell::Window {
 
   const std::string& label() const override { return record_.label; }
   double scale_factor() const override;
-  shell::PhysicalSize inner_size() const override;
+  shell::PhysicalPosition inner_position() const override;
   shell::PhysicalPosition outer_position() const override;
+  shell::PhysicalSize inner_size() const override;
+  shell::PhysicalSize outer_size() const override;
+  // The window has no fullscreen mode: the page cannot ask for one.
+  bool is_fullscreen() const override { return false; }
+  bool is_minimized() const override;
   bool is_maximized() const override;
+  bool is_focused() const override;
+  bool is_decorated() const override;
+  bool is_resizable() const override;
+  bool is_maximizable() const override;
+  bool is_minimizable() const override;
+  bool is_closable() const override;
+  bool is_visible() const override;
+  bool is_enabled() const override;
+  bool is_always_on_top() const override;
+  std::string title() const override;
+  Theme theme() const override { return theme_; }
+  std::optional<shell::Monitor> current_monitor() const override;
+  std::optional<shell::Monitor> primary_monitor() const override;
+  std::vector<shell::Monitor> available_monitors() const override;
+  std::optional<shell::Monitor> monitor_from_point(double x, double y) const override;
+  shell::PhysicalPosition cursor_position() const override;
   void toggle_maximize() override;
   // The hook decides whether a close request closes the window, and emits the event; without a
   // hook the window emits it and closes.
   void on_close_requested(shell::CloseRequestedHook hook) override { close_hook_ = std::move(hook); }
-
-  shell::PhysicalPosition inner_position() const;
-  shell::PhysicalSize outer_size() const;
-  bool is_fullscreen() const { return false; }
-  bool is_minimized() const;
-  bool is_focused() const;
-  bool is_decorated() const;
-  bool is_resizable() const;
-  bool is_maximizable() const;
-  bool is_minimizable() const;
-  bool is_closable() const;
-  bool is_visible() const;
-  bool is_enabled() const;
-  bool is_always_on_top() const;
-  std::string title() const;
-  Theme theme() const { return theme_; }
-  std::optional<Monitor> current_monitor() const;
-  static std::optional<Monitor> primary_monitor();
-  static std::vector<Monitor> available_monitors();
-  static std::optional<Monitor> monitor_from_point(double x, double y);
-  static shell::PhysicalPosition cursor_position();
 
   // Called with the host's client rectangle whenever it changes (the webview follows it).
   void on_host_resized(std::function<void(RECT)> fn) { host_resized_ = std::move(fn); }

@@ -261,4 +261,14 @@ void WebView2Webview::set_bounds(RECT bounds) {
   if (controller_) controller_->put_Bounds(bounds);
 }
 
+shell::PhysicalRect WebView2Webview::bounds() const {
+  // The controller's bounds are in the host window's client coordinates, which fills the
+  // window's client area from its origin.
+  RECT r{};
+  if (!controller_ || FAILED(controller_->get_Bounds(&r))) return {};
+  return {{r.left, r.top},
+          {static_cast<std::uint32_t>(r.right > r.left ? r.right - r.left : 0),
+           static_cast<std::uint32_t>(r.bottom > r.top ? r.bottom - r.top : 0)}};
+}
+
 }  // namespace velomarch::webview2

@@ -33,6 +33,7 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
   void on_message(shell::MessageHandler handler) override;
   void navigate(const Url& url) override;
   Url url() const override;
+  shell::PhysicalRect bounds() const override;
 
   void evaluate_script(std::string script) override;
   void evaluate_script(std::string script, shell::EvaluationDone done) override;
