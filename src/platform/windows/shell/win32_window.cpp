@@ -307,6 +307,7 @@ shell::PhysicalSize Win32Window::inner_size() const {
 }
 
 shell::PhysicalPosition Win32Window::inner_position() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   POINT p{0, 0};
   ClientToScreen(hwnd_, &p);
   return {p.x, p.y};
@@ -319,6 +320,7 @@ shell::PhysicalPosition Win32Window::outer_position() const {
 }
 
 shell::PhysicalSize Win32Window::outer_size() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   const RECT r = window_rect(hwnd_);
   return {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)};
 }
@@ -327,21 +329,50 @@ bool Win32Window::is_maximized() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   return IsZoomed(hwnd_) != FALSE;
 }
-bool Win32Window::is_minimized() const { return IsIconic(hwnd_) != FALSE; }
-bool Win32Window::is_focused() const { return GetForegroundWindow() == hwnd_; }
-bool Win32Window::is_decorated() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
-bool Win32Window::is_resizable() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_THICKFRAME) != 0; }
-bool Win32Window::is_maximizable() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_MAXIMIZEBOX) != 0; }
-bool Win32Window::is_minimizable() const { return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_MINIMIZEBOX) != 0; }
+bool Win32Window::is_minimized() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return IsIconic(hwnd_) != FALSE;
+}
+bool Win32Window::is_focused() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return GetForegroundWindow() == hwnd_;
+}
+bool Win32Window::is_decorated() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+}
+bool Win32Window::is_resizable() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+bool Win32Window::is_maximizable() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_MAXIMIZEBOX) != 0;
+}
+bool Win32Window::is_minimizable() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return (GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_MINIMIZEBOX) != 0;
+}
 bool Win32Window::is_closable() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   const UINT state = GetMenuState(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND);
   return state == static_cast<UINT>(-1) || !(state & (MF_GRAYED | MF_DISABLED));
 }
-bool Win32Window::is_visible() const { return IsWindowVisible(hwnd_) != FALSE; }
-bool Win32Window::is_enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-bool Win32Window::is_always_on_top() const { return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool Win32Window::is_visible() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return IsWindowVisible(hwnd_) != FALSE;
+}
+bool Win32Window::is_enabled() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return IsWindowEnabled(hwnd_) != FALSE;
+}
+bool Win32Window::is_always_on_top() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 std::string Win32Window::title() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
   return narrow(text);
@@ -355,27 +386,32 @@ void Win32Window::toggle_maximize() {
 void Win32Window::request_close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
 std::optional<shell::Monitor> Win32Window::current_monitor() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   HMONITOR m = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONULL);
   return m ? std::optional(describe(m)) : std::nullopt;
 }
 
 std::optional<shell::Monitor> Win32Window::primary_monitor() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   return m ? std::optional(describe(m)) : std::nullopt;
 }
 
 std::vector<shell::Monitor> Win32Window::available_monitors() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   std::vector<shell::Monitor> all;
   EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
 std::optional<shell::Monitor> Win32Window::monitor_from_point(double x, double y) const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   HMONITOR m = MonitorFromPoint(POINT{static_cast<LONG>(x), static_cast<LONG>(y)}, MONITOR_DEFAULTTONULL);
   return m ? std::optional(describe(m)) : std::nullopt;
 }
 
 shell::PhysicalPosition Win32Window::cursor_position() const {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   POINT p{};
   GetCursorPos(&p);
   return {p.x, p.y};
