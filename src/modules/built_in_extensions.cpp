@@ -5,6 +5,8 @@
 #include "modules/image_module.hpp"
 #include "modules/menu_module.hpp"
 #include "modules/resources_module.hpp"
+#include "modules/webview_module.hpp"
+#include "modules/window_module.hpp"
 #include "shell/script_template.hpp"
 #include "shell/wire_names.hpp"
 
@@ -25,8 +27,8 @@ std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge:
   std::vector<std::unique_ptr<shell::Extension>> out;
   out.push_back(named("path", shell::render_script(scripts.path_extension, path_values)));
   out.push_back(std::make_unique<bridge::EventExtension>(scripts));
-  out.push_back(named("window", shell::render_script(scripts.drag, drag_values)));
-  out.push_back(named("webview"));
+  out.push_back(make_window_module(shell::render_script(scripts.drag, drag_values)));
+  out.push_back(make_webview_module());
   out.push_back(make_app_module());
   out.push_back(make_resources_module());
   out.push_back(make_image_module());
