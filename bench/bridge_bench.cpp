@@ -34,6 +34,7 @@ class BenchWebview final : public shell::Webview {
   void on_message(shell::MessageHandler) override {}
   void navigate(const Url&) override {}
   Url url() const override { return {}; }
+  shell::PhysicalRect bounds() const override { return {}; }
   void evaluate_script(std::string) override {}
   void evaluate_script(std::string, shell::EvaluationDone done) override { done(std::string("null")); }
 

@@ -84,6 +84,7 @@ class CountingWebview final : public shell::Webview {
   void on_message(shell::MessageHandler handler) override { message = std::move(handler); }
   void navigate(const Url&) override {}
   Url url() const override { return *Url::parse("https://app.velomarch.com/"); }
+  shell::PhysicalRect bounds() const override { return {}; }
   void evaluate_script(std::string script) override { on_script_(script); }
   void evaluate_script(std::string script, shell::EvaluationDone done) override {
     on_script_(script);
