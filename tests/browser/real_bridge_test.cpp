@@ -305,18 +305,26 @@ TEST(Events, ListenEmitAndUnlistenThroughTheEventExtension) {
 TEST(DragRegion, DoublePressTogglesMaximiseThroughTheBridge) {
   AppPage app;
   app.load();
+  const std::string is_maximized = "__SHELL__.window.getCurrentWindow().isMaximized()";
+  const std::string press =
+      "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, "
+      "button: 0, detail: %d }))";
+  const auto press_with = [&](int clicks) {
+    std::string script = press;
+    script.replace(script.find("%d"), 2, std::to_string(clicks));
+    app.eval(script);
+  };
+  app.eval("document.body.setAttribute('data-shell-drag-region', 'deep')");
+  EXPECT_EQ(app.eval(is_maximized), json::value(false));
   // start_dragging is refused by the permission set; the script leaves that unhandled.
-  app.eval(
-      "document.body.setAttribute('data-shell-drag-region', 'deep');"
-      "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 1 "
-      "}))");
+  press_with(1);
   ASSERT_TRUE(wait_for([&] { return app.console_has("exception", "not allowed by ACL"); }));
   EXPECT_TRUE(app.console_has("exception", "plugin:window|start_dragging"));
-  app.eval(
-      "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 2 "
-      "}))");
-  ASSERT_TRUE(
-      wait_for([&] { return app.requests_to("http://ipc.localhost/plugin%3Awindow%7Cinternal_toggle_maximize") > 0; }));
+  EXPECT_EQ(app.eval(is_maximized), json::value(false));
+  press_with(2);
+  EXPECT_TRUE(wait_for([&] { return app.eval(is_maximized) == json::value(true); }));
+  press_with(2);
+  EXPECT_TRUE(wait_for([&] { return app.eval(is_maximized) == json::value(false); }));
 }
 
 }  // namespace
