@@ -6,6 +6,7 @@
 #include <map>
 
 #include "bridge_test_app.hpp"
+#include "window_fakes.hpp"
 #include "modules/image.hpp"
 #include "modules/menu_item.hpp"
 #include "modules/menu_platform.hpp"
@@ -16,21 +17,11 @@ namespace {
 using testing::body_text;
 using testing::header_of;
 
-class FakeWindow final : public shell::Window {
- public:
-  explicit FakeWindow(std::string label, double scale) : label_(std::move(label)), scale_(scale) {}
-  const std::string& label() const override { return label_; }
-  double scale_factor() const override { return scale_; }
-  shell::PhysicalSize inner_size() const override { return {}; }
-  shell::PhysicalPosition outer_position() const override { return {}; }
-  bool is_maximized() const override { return false; }
-  void toggle_maximize() override {}
-  void on_close_requested(shell::CloseRequestedHook) override {}
-
- private:
-  std::string label_;
-  double scale_;
-};
+std::shared_ptr<testing::FakeWindow> window_at_scale(std::string label, double scale) {
+  auto window = std::make_shared<testing::FakeWindow>(std::move(label));
+  window->scale = scale;
+  return window;
+}
 
 struct RecordingPlatform final : MenuPlatform {
   shell::Status set_menu_bar(const std::string& window, std::shared_ptr<MenuItem> menu) override {
@@ -63,8 +54,8 @@ struct Step {
 class MenuCommands : public ::testing::Test {
  protected:
   MenuCommands() {
-    t.app->windows().add(std::make_shared<FakeWindow>("main", 1.5));
-    t.app->windows().add(std::make_shared<FakeWindow>("second", 1.0));
+    t.app->windows().add(window_at_scale("main", 1.5));
+    t.app->windows().add(window_at_scale("second", 1.0));
     t.app->state().manage(std::static_pointer_cast<MenuPlatform>(platform));
   }
 
