@@ -1,0 +1,160 @@
+// The path module: base directories over a fake folder provider, the resource folder's
+// inside-only rule, and the commands through the real bridge.
+#include "modules/path_module.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "modules/path_platform.hpp"
+
+namespace velomarch::modules {
+namespace {
+constexpr std::string_view kIdentifier = "velomarch.com.app-windows";
+
+class FakeFolders final : public PathPlatform {
+ public:
+  std::map<BaseDirectory, std::string> folders{
+      {BaseDirectory::Audio, "C:\\Users\\me\\Music"},
+      {BaseDirectory::Cache, "C:\\Users\\me\\AppData\\Local"},
+      {BaseDirectory::Config, "C:\\Users\\me\\AppData\\Roaming"},
+      {BaseDirectory::Data, "C:\\Users\\me\\AppData\\Roaming"},
+      {BaseDirectory::LocalData, "C:\\Users\\me\\AppData\\Local"},
+      {BaseDirectory::Document, "C:\\Users\\me\\Documents"},
+      {BaseDirectory::Download, "C:\\Users\\me\\Downloads"},
+      {BaseDirectory::Picture, "C:\\Users\\me\\Pictures"},
+      {BaseDirectory::Public, "C:\\Users\\Public"},
+      {BaseDirectory::Video, "C:\\Users\\me\\Videos"},
+      {BaseDirectory::Resource, "C:\\Program Files\\VELOMARCH"},
+      {BaseDirectory::Temp, "C:\\Users\\me\\AppData\\Local\\Temp"},
+      {BaseDirectory::Desktop, "C:\\Users\\me\\Desktop"},
+      // A platform that offered these would still not be asked for them.
+      {BaseDirectory::Executable, "C:\\bin"},
+      {BaseDirectory::Home, "C:\\Users\\me"},
+      {BaseDirectory::Template, "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Templates"},
+  };
+
+  std::optional<std::string> folder(BaseDirectory directory) const override {
+    auto it = folders.find(directory);
+    if (it == folders.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string current_directory() const override { return "C:\\Users\\me\\work"; }
+  char separator() const override { return '\\'; }
+};
+
+shell::Result<std::string> resolve(const PathPlatform& folders, int directory,
+                                   std::optional<std::string_view> path = std::nullopt) {
+  return resolve_directory(folders, kIdentifier, static_cast<BaseDirectory>(directory), path);
+}
+
+std::string answer(const shell::Result<std::string>& r) { return r ? r.value() : "error: " + r.error(); }
+
+struct DirectoryCase {
+  int directory;
+  const char* expected;
+};
+
+class EveryBaseDirectory : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(EveryBaseDirectory, ResolvesToItsFolder) {
+  FakeFolders folders;
+  EXPECT_EQ(answer(resolve(folders, GetParam().directory)), GetParam().expected) << GetParam().directory;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryBaseDirectory,
+    ::testing::Values(DirectoryCase{1, "C:\\Users\\me\\Music"}, DirectoryCase{2, "C:\\Users\\me\\AppData\\Local"},
+                      DirectoryCase{3, "C:\\Users\\me\\AppData\\Roaming"},
+                      DirectoryCase{4, "C:\\Users\\me\\AppData\\Roaming"},
+                      DirectoryCase{5, "C:\\Users\\me\\AppData\\Local"}, DirectoryCase{6, "C:\\Users\\me\\Documents"},
+                      DirectoryCase{7, "C:\\Users\\me\\Downloads"}, DirectoryCase{8, "C:\\Users\\me\\Pictures"},
+                      DirectoryCase{9, "C:\\Users\\Public"}, DirectoryCase{10, "C:\\Users\\me\\Videos"},
+                      DirectoryCase{11, "C:\\Program Files\\VELOMARCH"},
+                      DirectoryCase{12, "C:\\Users\\me\\AppData\\Local\\Temp"},
+                      DirectoryCase{13, "C:\\Users\\me\\AppData\\Roaming\\velomarch.com.app-windows"},
+                      DirectoryCase{14, "C:\\Users\\me\\AppData\\Roaming\\velomarch.com.app-windows"},
+                      DirectoryCase{15, "C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows"},
+                      DirectoryCase{16, "C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows"},
+                      DirectoryCase{17, "C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows\\logs"},
+                      DirectoryCase{18, "C:\\Users\\me\\Desktop"}, DirectoryCase{19, "error: unknown path"},
+                      DirectoryCase{20, "error: unknown path"}, DirectoryCase{21, "C:\\Users\\me"},
+                      DirectoryCase{22, "error: unknown path"},
+                      DirectoryCase{23, "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Templates"}));
+
+TEST(BaseDirectories, AFolderThePlatformCannotFindIsAnUnknownPath) {
+  FakeFolders folders;
+  folders.folders.erase(BaseDirectory::LocalData);
+  folders.folders[BaseDirectory::Public] = "";
+  EXPECT_EQ(answer(resolve(folders, 5)), "error: unknown path");
+  EXPECT_EQ(answer(resolve(folders, 15)), "error: unknown path");
+  EXPECT_EQ(answer(resolve(folders, 17)), "error: unknown path");
+  EXPECT_EQ(answer(resolve(folders, 9)), "error: unknown path");
+  EXPECT_EQ(answer(resolve(folders, 16)), "C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows");
+}
+
+TEST(BaseDirectories, APathCountsOnlyUnderResource) {
+  FakeFolders folders;
+  EXPECT_EQ(answer(resolve(folders, 17, "../x.txt")), "C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows\\logs");
+  EXPECT_EQ(answer(resolve(folders, 6, "CON")), "C:\\Users\\me\\Documents");
+}
+
+TEST(BaseDirectories, TheApplicationFoldersUseThePlatformsSeparator) {
+  class LinuxFolders final : public PathPlatform {
+   public:
+    std::optional<std::string> folder(BaseDirectory) const override { return "/home/me/.local/share"; }
+    std::string current_directory() const override { return "/"; }
+    char separator() const override { return '/'; }
+  } linux_folders;
+  EXPECT_EQ(answer(resolve(linux_folders, 17)), "/home/me/.local/share/velomarch.com.app-windows/logs");
+  EXPECT_EQ(answer(resolve(linux_folders, 11, "..\\a/b")), "/home/me/.local/share/_up_/a/b");
+}
+
+struct ResourceCase {
+  std::string path;
+  const char* expected;  // below the resource folder, or the failure
+};
+
+class ResourcePath : public ::testing::TestWithParam<ResourceCase> {};
+
+TEST_P(ResourcePath, StaysInsideTheFolder) {
+  FakeFolders folders;
+  const std::string result = answer(resolve(folders, 11, GetParam().path));
+  const std::string expected = GetParam().expected;
+  if (expected.starts_with("error: "))
+    EXPECT_EQ(result, expected) << GetParam().path;
+  else
+    EXPECT_EQ(result, "C:\\Program Files\\VELOMARCH" + expected) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResourcePath,
+    ::testing::Values(
+        ResourceCase{"../x.txt", "\\_up_\\x.txt"}, ResourceCase{"..\\..\\x.txt", "\\_up_\\_up_\\x.txt"},
+        ResourceCase{"a/../../b", "\\a\\_up_\\_up_\\b"},
+        ResourceCase{"assets/icons\\app.png", "\\assets\\icons\\app.png"}, ResourceCase{"./a/./b/", "\\a\\b"},
+        ResourceCase{"a//b", "\\a\\b"}, ResourceCase{"", ""}, ResourceCase{".", ""},
+        ResourceCase{"/etc/passwd", "\\_root_\\etc\\passwd"}, ResourceCase{"\\x", "\\_root_\\x"},
+        // A drive is dropped: it cannot move the result to another folder or drive.
+        ResourceCase{"C:x", "\\x"}, ResourceCase{"D:\\x", "\\_root_\\x"}, ResourceCase{"d:/../x", "\\_root_\\_up_\\x"},
+        ResourceCase{"\\\\server\\share\\x", "\\_root_\\server\\share\\x"},
+        ResourceCase{"//server/share/x", "\\_root_\\server\\share\\x"}, ResourceCase{".hidden", "\\.hidden"},
+        ResourceCase{"file.tar.gz", "\\file.tar.gz"}, ResourceCase{"a.", "\\a."},
+        ResourceCase{"caf\xC3\xA9.txt", "\\caf\xC3\xA9.txt"}, ResourceCase{"console.log", "\\console.log"},
+        ResourceCase{"a/x:y", "error: invalid resource path: \":\" is not allowed in a file name"},
+        ResourceCase{"a:b", "\\b"},
+        ResourceCase{"ab:c", "error: invalid resource path: \":\" is not allowed in a file name"},
+        ResourceCase{"\\\\?\\C:\\x", "error: invalid resource path: \"?\" is not allowed in a file name"},
+        ResourceCase{"\\\\.\\COM1", "error: invalid resource path: \"COM1\" names a device"},
+        ResourceCase{"CON", "error: invalid resource path: \"CON\" names a device"},
+        ResourceCase{"x/nul.txt", "error: invalid resource path: \"nul.txt\" names a device"},
+        ResourceCase{"Lpt1 .log", "error: invalid resource path: \"Lpt1 .log\" names a device"},
+        ResourceCase{"...", "error: invalid resource path: \"...\" is not a file name"},
+        ResourceCase{".. ", "error: invalid resource path: \".. \" is not a file name"},
+        ResourceCase{std::string("a\0b", 3), "error: invalid resource path: control characters are not allowed"},
+        ResourceCase{"a\nb", "error: invalid resource path: control characters are not allowed"},
+        ResourceCase{"a*", "error: invalid resource path: \"*\" is not allowed in a file name"}));
+
+}  // namespace
+}  // namespace velomarch::modules
