@@ -20,7 +20,8 @@ shell::Result<std::unique_ptr<shell::Application>> build_application(shell::Appl
   auto queue = std::make_shared<bridge::ChannelDataQueue>();
   app->state().manage(queue);
 
-  for (auto& extension : options.built_ins ? options.built_ins(scripts) : built_in_extensions(scripts))
+  for (auto& extension :
+       options.built_ins ? options.built_ins(scripts) : built_in_extensions(scripts, options.path_platform))
     if (auto s = app->register_extension(std::move(extension)); !s) return shell::Error{s.error()};
 
   if (auto s = app->register_extension(bridge::make_channel_extension(queue)); !s) return shell::Error{s.error()};

@@ -8,6 +8,7 @@
 
 #include "bridge/page_scripts.hpp"
 #include "config/application_context.hpp"
+#include "modules/path_platform.hpp"
 #include "shell/application.hpp"
 #include "shell/application_builder.hpp"
 #include "shell/event_loop.hpp"
@@ -20,6 +21,8 @@ struct BuildOptions {
   const bridge::PageScriptTemplates* scripts = nullptr;  // null: the compiled-in page scripts
   // The built-in extensions in registration order; empty: built_in_extensions().
   std::function<std::vector<std::unique_ptr<shell::Extension>>(const bridge::PageScriptTemplates&)> built_ins;
+  // The path module's folders (the platform's); null: none are found.
+  std::shared_ptr<const PathPlatform> path_platform;
 };
 
 // Fails with the builder's failure (the random generator's) or the first initialisation error.

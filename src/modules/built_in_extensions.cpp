@@ -4,6 +4,7 @@
 #include "modules/app_module.hpp"
 #include "modules/image_module.hpp"
 #include "modules/menu_module.hpp"
+#include "modules/path_module.hpp"
 #include "modules/resources_module.hpp"
 #include "modules/webview_module.hpp"
 #include "modules/window_module.hpp"
@@ -17,7 +18,8 @@ std::unique_ptr<shell::Extension> named(std::string name, std::optional<std::str
 }
 }  // namespace
 
-std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts) {
+std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts,
+                                                                   std::shared_ptr<const PathPlatform> path_platform) {
   // Windows' path separator and list delimiter, which the page's path module reads.
   shell::TemplateValues path_values;
   path_values.json("sep", "\\").json("delimiter", ";");
@@ -25,7 +27,7 @@ std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge:
   drag_values.json("os_name", json::string(shell::kOsName));
 
   std::vector<std::unique_ptr<shell::Extension>> out;
-  out.push_back(named("path", shell::render_script(scripts.path_extension, path_values)));
+  out.push_back(make_path_module(shell::render_script(scripts.path_extension, path_values), std::move(path_platform)));
   out.push_back(std::make_unique<bridge::EventExtension>(scripts));
   out.push_back(make_window_module(shell::render_script(scripts.drag, drag_values)));
   out.push_back(make_webview_module());

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "bridge/page_scripts.hpp"
+#include "modules/path_platform.hpp"
 #include "shell/extension.hpp"
 
 namespace velomarch::modules {
 
-std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts);
+// `path_platform` finds the path module's folders; null finds none.
+std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(
+    const bridge::PageScriptTemplates& scripts, std::shared_ptr<const PathPlatform> path_platform = nullptr);
 
 }  // namespace velomarch::modules

@@ -1,9 +1,9 @@
 #include "modules/path_module.hpp"
 
 #include "core/windows_path.hpp"
+#include "modules/module_command.hpp"
 #include "modules/resource_path.hpp"
 #include "shell/application.hpp"
-#include "shell/command_args.hpp"
 
 namespace velomarch::modules {
 namespace {
@@ -45,23 +45,6 @@ struct DirectoryConverter {
 
 json::value to_json(const std::string& text) { return json::string(text); }
 json::value to_json(bool flag) { return flag; }
-
-template <class T>
-ArgResult<T> arg(const shell::Invocation& call, std::string_view key) {
-  return extract_arg<T>(call.call.body, call.command, key);
-}
-
-// Answers with the argument's failure; true when there was one.
-template <class T>
-bool failed(shell::Invocation& call, const ArgResult<T>& result) {
-  if (result) return false;
-  std::move(call.reply).fail(result.error());
-  return true;
-}
-
-void reply_value(shell::Invocation& call, const json::value& value) {
-  std::move(call.reply).reply(CallOutcome::ok_value(value));
-}
 
 class PathModule final : public shell::CommandExtension {
  public:
@@ -129,19 +112,19 @@ shell::Result<std::string> resolve_directory(const PathPlatform& platform, std::
   // Windows has no folder for these; the development host answers as Windows does.
   if (directory == BaseDirectory::Executable || directory == BaseDirectory::Font || directory == BaseDirectory::Runtime)
     return shell::Error{std::string(kUnknownPath)};
-  const std::string sep(1, platform.separator());
+  const char sep = platform.separator();
   const auto app = app_folder(directory);
   auto folder = platform.folder(app ? app->base : directory);
   if (!folder || folder->empty()) return shell::Error{std::string(kUnknownPath)};
   if (app) {
-    *folder += sep + std::string(identifier);
-    if (app->logs) *folder += sep + "logs";
+    folder->append(1, sep).append(identifier);
+    if (app->logs) folder->append(1, sep).append("logs");
   }
   if (directory != BaseDirectory::Resource || !path) return *std::move(folder);
 
   auto components = resource_components(*path);
   if (!components) return shell::Error{components.error()};
-  for (const auto& component : components.value()) *folder += sep + component;
+  for (const auto& component : components.value()) folder->append(1, sep).append(component);
   return *std::move(folder);
 }
 

@@ -17,12 +17,14 @@ namespace velomarch::testing {
 inline constexpr std::string_view kServiceOrigin = "https://app.velomarch.com";
 
 struct TestApp {
-  // With `handler` null, the application's own commands (greet) answer.
-  explicit TestApp(shell::CommandHandler handler = nullptr) {
+  // With `handler` null, the application's own commands (greet) answer; `path_platform` gives the
+  // path module its folders.
+  explicit TestApp(shell::CommandHandler handler = nullptr,
+                   std::shared_ptr<const modules::PathPlatform> path_platform = nullptr) {
     shell::ApplicationBuilder builder;
     builder.set_command_handler(handler ? std::move(handler) : bridge::app_command_handler(run_app_command));
     auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop,
-                                            {.worker_threads = 2});
+                                            {.worker_threads = 2, .path_platform = std::move(path_platform)});
     if (!built) throw std::runtime_error(built.error());
     app = std::move(built).value();
     webview = std::make_shared<FakeWebview>("main", "main");

@@ -7,10 +7,12 @@
 #include <map>
 #include <string>
 
+#include "module_calls.hpp"
 #include "modules/path_platform.hpp"
 
 namespace velomarch::modules {
 namespace {
+using testing::call_command;
 constexpr std::string_view kIdentifier = "velomarch.com.app-windows";
 
 class FakeFolders final : public PathPlatform {
@@ -155,6 +157,70 @@ INSTANTIATE_TEST_SUITE_P(
         ResourceCase{std::string("a\0b", 3), "error: invalid resource path: control characters are not allowed"},
         ResourceCase{"a\nb", "error: invalid resource path: control characters are not allowed"},
         ResourceCase{"a*", "error: invalid resource path: \"*\" is not allowed in a file name"}));
+
+// The commands as the page sends them, through the bridge and the permission check.
+class PathCommands : public ::testing::Test {
+ protected:
+  PathCommands() : t(nullptr, std::make_shared<FakeFolders>()) {}
+  std::string call(std::string_view command, const json::value& args) {
+    return call_command(t, "plugin:path|" + std::string(command), args);
+  }
+  testing::TestApp t;
+};
+
+TEST_F(PathCommands, ResolveDirectory) {
+  EXPECT_EQ(call("resolve_directory", {{"directory", 17}}),
+            R"("C:\\Users\\me\\AppData\\Local\\velomarch.com.app-windows\\logs")");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 11}, {"path", "../x.txt"}}),
+            R"("C:\\Program Files\\VELOMARCH\\_up_\\x.txt")");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 11}, {"path", nullptr}}), R"("C:\\Program Files\\VELOMARCH")");
+  for (int unknown : {19, 20, 22})
+    EXPECT_EQ(call("resolve_directory", {{"directory", unknown}}), "error: unknown path");
+}
+
+TEST_F(PathCommands, ResolveDirectoryArgumentFailures) {
+  const std::string prefix = "error: invalid args `directory` for command `resolve_directory`: ";
+  EXPECT_EQ(call("resolve_directory", json::object{}),
+            prefix + "command resolve_directory missing required key directory");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 0}}),
+            prefix + "invalid value: integer `0`, expected a base directory number from 1 to 23");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 24}}),
+            prefix + "invalid value: integer `24`, expected a base directory number from 1 to 23");
+  EXPECT_EQ(call("resolve_directory", {{"directory", -1}}), prefix + "invalid value: integer `-1`, expected u16");
+  EXPECT_EQ(call("resolve_directory", {{"directory", "AppLog"}}),
+            prefix + "invalid type: string \"AppLog\", expected u16");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 11}, {"path", 5}}),
+            "error: invalid args `path` for command `resolve_directory`: invalid type: integer `5`, expected a string");
+  EXPECT_EQ(call("resolve_directory", {{"directory", 11}, {"path", "CON"}}),
+            "error: invalid resource path: \"CON\" names a device");
+}
+
+TEST_F(PathCommands, TextOperations) {
+  EXPECT_EQ(call("resolve", {{"paths", {"a", "..", "b/"}}}), R"("C:\\Users\\me\\work\\b")");
+  EXPECT_EQ(call("resolve", {{"paths", json::array{}}}), R"("C:\\Users\\me\\work")");
+  EXPECT_EQ(call("join", {{"paths", {"a/", "../b", "c.txt"}}}), R"("b\\c.txt")");
+  EXPECT_EQ(call("normalize", {{"path", "C:/a/./b/../c/"}}), R"("C:\\a\\c\\")");
+  EXPECT_EQ(call("dirname", {{"path", "C:\\a\\b.txt"}}), R"("C:\\a")");
+  EXPECT_EQ(call("extname", {{"path", "file.tar.gz"}}), R"(".gz")");
+  EXPECT_EQ(call("basename", {{"path", "C:\\a\\file.tar.gz"}}), R"("file.tar.gz")");
+  EXPECT_EQ(call("basename", {{"path", "C:\\a\\file.tar.gz"}, {"ext", ".gz"}}), R"("file.tar")");
+  EXPECT_EQ(call("basename", {{"path", "C:\\a\\file.tar.gz"}, {"ext", nullptr}}), R"("file.tar.gz")");
+  EXPECT_EQ(call("is_absolute", {{"path", "C:\\a"}}), "true");
+  EXPECT_EQ(call("is_absolute", {{"path", "C:a"}}), "false");
+}
+
+TEST_F(PathCommands, TextOperationArgumentFailures) {
+  EXPECT_EQ(call("normalize", json::object{}),
+            "error: invalid args `path` for command `normalize`: command normalize missing required key path");
+  EXPECT_EQ(call("dirname", {{"path", nullptr}}),
+            "error: invalid args `path` for command `dirname`: invalid type: null, expected a string");
+  EXPECT_EQ(call("join", {{"paths", "a"}}),
+            "error: invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence");
+  EXPECT_EQ(call("resolve", {{"paths", {"a", 1}}}),
+            "error: invalid args `paths` for command `resolve`: invalid type: integer `1`, expected a string");
+  EXPECT_EQ(call("basename", {{"path", "a"}, {"ext", true}}),
+            "error: invalid args `ext` for command `basename`: invalid type: boolean `true`, expected a string");
+}
 
 }  // namespace
 }  // namespace velomarch::modules

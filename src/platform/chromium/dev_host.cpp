@@ -9,6 +9,7 @@
 #include "modules/build_application.hpp"
 #include "opener/opener_extension.hpp"
 #include "platform/chromium/folder_server.hpp"
+#include "platform/chromium/xdg_folder_paths.hpp"
 #include "shell/application_builder.hpp"
 
 namespace velomarch::chromium {
@@ -24,8 +25,9 @@ DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
   ApplicationContext context = build_application_context(PageAssetTable{});
   const auto frontend = context.config.build.frontend_address;
   std::vector<WindowRecord> records = context.config.app.windows;
-  auto built = modules::build_application(std::move(builder), std::move(context), browser.loop(),
-                                          {.worker_threads = options.worker_threads});
+  auto built =
+      modules::build_application(std::move(builder), std::move(context), browser.loop(),
+                                 {.worker_threads = options.worker_threads, .path_platform = xdg_folder_paths()});
   if (!built) throw std::runtime_error("error while running the application: " + built.error());
   app_ = std::move(built).value();
   menus_ = std::make_shared<DevhostMenus>(std::move(options.menu_output));

@@ -12,6 +12,12 @@ namespace velomarch::chromium {
 namespace {
 using modules::BaseDirectory;
 
+// `name` appended to `folder` (GCC 12 misreads `std::string + "..."` at -O3 as an overlapping copy).
+std::string below(std::string folder, std::string_view name) {
+  folder.append(name);
+  return folder;
+}
+
 std::optional<std::string> absolute_env(const char* name) {
   const char* value = std::getenv(name);
   // Relative values are invalid in the XDG rules and are ignored.
@@ -39,26 +45,26 @@ class XdgFolderPaths final : public modules::PathPlatform {
     if (auto exe = executable_folder()) folders_[BaseDirectory::Resource] = *exe;
     folders_[BaseDirectory::Temp] = absolute_env("TMPDIR").value_or("/tmp");
     std::error_code error;
-    current_ = std::filesystem::current_path(error).string();
-    if (error || current_.empty()) current_ = "/";
+    const auto current = std::filesystem::current_path(error);
+    current_ = error || current.empty() ? std::string(1, '/') : current.string();
 
     const auto home = home_folder();
     if (!home) return;
     const auto base = [&](const char* variable, const char* fallback) {
-      return absolute_env(variable).value_or(*home + fallback);
+      return absolute_env(variable).value_or(below(*home, fallback));
     };
     folders_[BaseDirectory::Home] = *home;
     folders_[BaseDirectory::Cache] = base("XDG_CACHE_HOME", "/.cache");
     folders_[BaseDirectory::Config] = base("XDG_CONFIG_HOME", "/.config");
     folders_[BaseDirectory::Data] = folders_[BaseDirectory::LocalData] = base("XDG_DATA_HOME", "/.local/share");
-    folders_[BaseDirectory::Audio] = *home + "/Music";
-    folders_[BaseDirectory::Document] = *home + "/Documents";
-    folders_[BaseDirectory::Download] = *home + "/Downloads";
-    folders_[BaseDirectory::Picture] = *home + "/Pictures";
-    folders_[BaseDirectory::Public] = *home + "/Public";
-    folders_[BaseDirectory::Video] = *home + "/Videos";
-    folders_[BaseDirectory::Desktop] = *home + "/Desktop";
-    folders_[BaseDirectory::Template] = *home + "/Templates";
+    folders_[BaseDirectory::Audio] = below(*home, "/Music");
+    folders_[BaseDirectory::Document] = below(*home, "/Documents");
+    folders_[BaseDirectory::Download] = below(*home, "/Downloads");
+    folders_[BaseDirectory::Picture] = below(*home, "/Pictures");
+    folders_[BaseDirectory::Public] = below(*home, "/Public");
+    folders_[BaseDirectory::Video] = below(*home, "/Videos");
+    folders_[BaseDirectory::Desktop] = below(*home, "/Desktop");
+    folders_[BaseDirectory::Template] = below(*home, "/Templates");
   }
 
   // Executable, Font and Runtime stay unknown, as on Windows.

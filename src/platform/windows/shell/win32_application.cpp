@@ -8,6 +8,7 @@
 #include "modules/build_application.hpp"
 #include "platform/windows/dpi.hpp"
 #include "platform/windows/menu/win32_menu_platform.hpp"
+#include "platform/windows/path/known_folder_paths.hpp"
 #include "platform/windows/shell/win32_event_loop.hpp"
 #include "platform/windows/webview2/loader.hpp"
 #include "platform/windows/wide_text.hpp"
@@ -100,7 +101,8 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   Win32EventLoop loop;
   (void)webview2::runtime_installed();
 
-  auto built = modules::build_application(std::move(builder), std::move(context), loop);
+  auto built =
+      modules::build_application(std::move(builder), std::move(context), loop, {.path_platform = known_folder_paths()});
   if (!built) throw FatalError("error while running the application: " + built.error());
   std::unique_ptr<shell::Application> app = std::move(built).value();
   install_menu_platform(*app, loop);
