@@ -12,12 +12,6 @@
 #include "shell/wire_names.hpp"
 
 namespace velomarch::modules {
-namespace {
-std::unique_ptr<shell::Extension> named(std::string name, std::optional<std::string> script = std::nullopt) {
-  return std::make_unique<shell::CommandExtension>(std::move(name), std::move(script));
-}
-}  // namespace
-
 std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts,
                                                                    std::shared_ptr<const PathPlatform> path_platform) {
   // Windows' path separator and list delimiter, which the page's path module reads.
