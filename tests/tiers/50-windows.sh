@@ -202,6 +202,7 @@ Controller.Close"
 
 source "$ROOT/tests/windows/check_packaging_marker.sh"
 source "$ROOT/tests/windows/menu_session.sh"
+source "$ROOT/tests/windows/window_session.sh"
 
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
@@ -221,6 +222,7 @@ loader_scenario() {
     check_standin_session
     check_packaging_marker
     check_standin_menu_session
+    check_standin_window_session
   fi
   [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
 }

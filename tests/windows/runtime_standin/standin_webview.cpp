@@ -7,6 +7,7 @@
 #include "runtime_standin/standin_log.hpp"
 #include "runtime_standin/standin_menu_page.hpp"
 #include "runtime_standin/standin_requests.hpp"
+#include "runtime_standin/standin_window_page.hpp"
 
 namespace velomarch::standin {
 namespace {
@@ -190,6 +191,13 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
       auto ipc = [this, key](const std::wstring& command, const std::string& args) { send_ipc(key, command, args); };
       return play_menu_page(ipc, GetAncestor(parent_, GA_ROOT));
     }
+    if (window_page_requested()) {
+      auto ipc = [this, key](const std::wstring& command, const std::string& args,
+                             std::function<void(const std::string&)> answered) {
+        send_ipc(key, command, args, std::move(answered));
+      };
+      return play_window_page(ipc, GetAncestor(parent_, GA_ROOT));
+    }
 
     auto args = ComPtr<RequestArgs>::adopt(
         new RequestArgs(L"POST", L"http://ipc.localhost/greet",
@@ -217,20 +225,26 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
     play_listed_calls(this, key, kPageOrigin, resource_handlers_);
   }
 
-  // One call as the invoke script sends it, the command's name escaped in the path.
-  void send_ipc(const std::wstring& key, const std::wstring& command, const std::string& args) {
+  // One call as the invoke script sends it, the command's name escaped in the path. The answer is
+  // recorded, or handed to `answered` when there is one.
+  void send_ipc(const std::wstring& key, const std::wstring& command, const std::string& args,
+                std::function<void(const std::string&)> answered = nullptr) {
     std::wstring path;
     for (wchar_t c : command) path += c == L':' ? L"%3A" : c == L'|' ? L"%7C" : std::wstring(1, c);
-    auto request = ComPtr<RequestArgs>::adopt(new RequestArgs(
-        L"POST", L"http://ipc.localhost/" + path,
-        {{L"Content-Type", L"application/json"},
-         {L"Origin", kPageOrigin},
-         {L"Shell-Callback", L"1001"},
-         {L"Shell-Error", L"1002"},
-         {L"Shell-Invoke-Key", key}},
-        args, [command](Response* response) {
-          record(L"Page: " + command + L" -> " + widen(response ? response->describe() : std::string("<none>")));
-        }));
+    auto done = [command, answered](Response* response) {
+      const std::string text = response ? response->describe() : std::string("<none>");
+      if (answered)
+        answered(text);
+      else
+        record(L"Page: " + command + L" -> " + widen(text));
+    };
+    auto request = ComPtr<RequestArgs>::adopt(new RequestArgs(L"POST", L"http://ipc.localhost/" + path,
+                                                              {{L"Content-Type", L"application/json"},
+                                                               {L"Origin", kPageOrigin},
+                                                               {L"Shell-Callback", L"1001"},
+                                                               {L"Shell-Error", L"1002"},
+                                                               {L"Shell-Invoke-Key", key}},
+                                                              args, std::move(done)));
     for (const auto& handler : resource_handlers_) handler->Invoke(this, request.get());
     request->handler_returned();
   }
