@@ -163,6 +163,7 @@ Settings.put_IsSwipeNavigationEnabled 0
 Settings.put_IsNonClientRegionSupportEnabled 1
 Profile.put_PreferredColorScheme 1
 Controller4.put_AllowExternalDrop 0
+Controller.add_AcceleratorKeyPressed
 Controller.put_Bounds 0,0,1024,768
 Controller.put_IsVisible 1
 $(for n in $(seq 1 "$scripts"); do printf 'Webview.AddScriptToExecuteOnDocumentCreated script-%02d.js\n' "$n"; done)

@@ -1,7 +1,7 @@
 # Sourced by tests/tiers/50-windows.sh: the real exe against the stand-in playing its menu page.
 # The page's menu bar must be on the window with its texts and states, the pop-up it opens is
-# clicked, and a key combination of the bar chooses its item; each activation must reach the page
-# on the item's channel with the item's id.
+# clicked, and a key combination of the bar chooses its item, with the window focused and with the
+# webview focused; each activation must reach the page on the item's channel with the item's id.
 
 wait_for_log_line() {  # log, pattern (grep -F), pid
   local _
@@ -49,6 +49,26 @@ check_standin_menu_session() {
   wait_for_log_line "$log" 'runCallback(3001, { message: "go", index: 1 })' "$pid" ||
     fail "menu session: F5 did not choose Go (calls: $(cat "$log"))"
   echo "menu session: Ctrl+S and F5 chose their items"
+
+  # With the webview focused, keys go to the browser instead of the program's loop: the runtime
+  # offers them to the program, whose menu must take its own combinations and leave the others.
+  xdotool mousemove 400 300 click 1
+  wait_for_log_line "$log" "Page: clicked, the webview has focus" "$pid" ||
+    fail "menu session: the webview never took the focus (calls: $(cat "$log"))"
+  xdotool key ctrl+s
+  wait_for_log_line "$log" 'runCallback(3001, { message: "save", index: 2 })' "$pid" ||
+    fail "menu session: Ctrl+S in the focused webview did not choose Save (calls: $(cat "$log"))"
+  grep -qxF "Page: key 83 handled by the program" <(tr -d '\r' <"$log") ||
+    fail "menu session: Ctrl+S did not come through the webview's accelerator key event (calls: $(cat "$log"))"
+  xdotool key F5
+  wait_for_log_line "$log" 'runCallback(3001, { message: "go", index: 3 })' "$pid" ||
+    fail "menu session: F5 in the focused webview did not choose Go (calls: $(cat "$log"))"
+  xdotool key shift+s
+  wait_for_log_line "$log" "Page: key 83 left to the page" "$pid" ||
+    fail "menu session: Shift+S, no combination of the menu, was not left to the page (calls: $(cat "$log"))"
+  [ "$(grep -c '^Webview.ExecuteScript .*runCallback(3001' "$log")" -eq 4 ] ||
+    fail "menu session: a key left to the page still chose an item (calls: $(cat "$log"))"
+  echo "menu session: with the webview focused, Ctrl+S and F5 chose their items through the accelerator key event; Shift+S was left to the page"
 
   xdotool mousemove 400 300 key alt+F4 2>/dev/null
   wait "$pid" || rc=$?

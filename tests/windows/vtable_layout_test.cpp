@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         SLOT(ICoreWebView2EnvironmentOptions6, put_AreBrowserExtensionsEnabled, 4),
         SLOT(ICoreWebView2Controller, get_IsVisible, 3), SLOT(ICoreWebView2Controller, put_Bounds, 6),
         SLOT(ICoreWebView2Controller, SetBoundsAndZoomFactor, 11), SLOT(ICoreWebView2Controller, MoveFocus, 12),
+        SLOT(ICoreWebView2Controller, add_AcceleratorKeyPressed, 19),
+        SLOT(ICoreWebView2Controller, remove_AcceleratorKeyPressed, 20),
         SLOT(ICoreWebView2Controller, get_ParentWindow, 21), SLOT(ICoreWebView2Controller, Close, 24),
         SLOT(ICoreWebView2Controller, get_CoreWebView2, 25),
         SLOT(ICoreWebView2Controller2, put_DefaultBackgroundColor, 27),
@@ -96,7 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         SLOT(ICoreWebView2HttpHeadersCollectionIterator, MoveNext, 5),
         SLOT(ICoreWebView2WebMessageReceivedEventArgs, TryGetWebMessageAsString, 5),
         SLOT(ICoreWebView2NavigationCompletedEventArgs, get_NavigationId, 5), SLOT(ICoreWebView2Deferral, Complete, 3),
-        SLOT(EnvironmentCreatedHandler, Invoke, 3), SLOT(WebResourceRequestedHandler, Invoke, 3)),
+        SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_KeyEventKind, 3),
+        SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_VirtualKey, 4),
+        SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_KeyEventLParam, 5),
+        SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_PhysicalKeyStatus, 6),
+        SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, get_Handled, 7),
+        SLOT(ICoreWebView2AcceleratorKeyPressedEventArgs, put_Handled, 8),
+        SLOT(AcceleratorKeyPressedHandler, Invoke, 3), SLOT(EnvironmentCreatedHandler, Invoke, 3),
+        SLOT(WebResourceRequestedHandler, Invoke, 3)),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) {

@@ -6,6 +6,8 @@
 #include "config/application_context.hpp"
 #include "platform/windows/menu/predefined_actions.hpp"
 #include "platform/windows/menu/win32_menu_platform.hpp"
+#include "platform/windows/webview2/accelerator_keys.hpp"
+#include "support/com_fakes.hpp"
 
 namespace velomarch::windows {
 namespace {
@@ -185,6 +187,96 @@ TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWindowHasFocus) {
   EXPECT_FALSE(key('S'));  // without Ctrl
   EXPECT_EQ(chosen, (std::vector<std::string>{"go", "save"}));
   EXPECT_EQ(read_item(file_menu(), 4).text, L"Copy\tCtrl+C");  // after Off: Services is not shown
+}
+
+// A key the runtime offers while the webview has focus, as WebView2 raises AcceleratorKeyPressed.
+class KeyPressed final : public webview2::fakes::Counted<webview2::ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyPressed(webview2::COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(webview2::COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    *lparam = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(webview2::COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
+    *status = {1, 0, FALSE, FALSE, FALSE, FALSE};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  BOOL handled() const { return handled_; }
+
+ protected:
+  bool offers(REFIID riid) const override {
+    return IsEqualIID(riid, webview2::ICoreWebView2AcceleratorKeyPressedEventArgs::iid);
+  }
+
+ private:
+  webview2::COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  BOOL handled_ = FALSE;
+};
+
+class KeyController final : public webview2::fakes::Counted<webview2::fakes::NotImplementedController> {
+ public:
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(webview2::AcceleratorKeyPressedHandler* handler,
+                                                      webview2::EventRegistrationToken* token) override {
+    this->handler = webview2::ComPtr<webview2::AcceleratorKeyPressedHandler>::retain(handler);
+    token->value = 1;
+    return S_OK;
+  }
+  webview2::ComPtr<webview2::AcceleratorKeyPressedHandler> handler;
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, webview2::ICoreWebView2Controller::iid); }
+};
+
+TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWebviewHasFocus) {
+  using webview2::COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, webview2::COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
+      webview2::COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN;
+  auto bar = sample_bar();
+  auto quit = make(MenuKind::MenuItem, "alt", "Alt item", "Alt+Q");
+  ASSERT_TRUE(bar->append({quit}));
+  ASSERT_TRUE(platform->set_menu_bar("main", bar));
+  auto controller = webview2::ComPtr<KeyController>::adopt(new KeyController);
+  webview2::forward_accelerator_keys(controller.get(), window->host(), loop);
+  ASSERT_TRUE(controller->handler);
+
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  auto press = [&](webview2::COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, std::initializer_list<int> held) {
+    for (int modifier : {VK_CONTROL, VK_MENU, VK_SHIFT}) keys[modifier] = 0;
+    for (int modifier : held) keys[modifier] = 0x80;
+    SetKeyboardState(keys);
+    auto args = webview2::ComPtr<KeyPressed>::adopt(new KeyPressed(kind, key));
+    EXPECT_EQ(controller->handler->Invoke(controller.get(), args.get()), S_OK);
+    pump();
+    return args->handled() != FALSE;
+  };
+  EXPECT_TRUE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 'S', {VK_CONTROL}));
+  EXPECT_TRUE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, VK_F5, {}));
+  EXPECT_TRUE(press(COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN, 'Q', {VK_MENU}));
+  // Not the bar's: the page has them.
+  EXPECT_FALSE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 'S', {}));
+  EXPECT_FALSE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 'S', {VK_CONTROL, VK_SHIFT}));
+  EXPECT_FALSE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP, 'S', {VK_CONTROL}));
+  EXPECT_FALSE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 'C', {VK_CONTROL}));
+  for (int modifier : {VK_CONTROL, VK_MENU, VK_SHIFT}) keys[modifier] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"save", "go", "alt"}));
 }
 
 TEST_F(Win32MenuTest, IconItemsCarryABitmap) {

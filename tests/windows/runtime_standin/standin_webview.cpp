@@ -1,11 +1,13 @@
 #include "runtime_standin/standin_webview.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime_standin/standin_listed_calls.hpp"
 #include "runtime_standin/standin_log.hpp"
 #include "runtime_standin/standin_menu_page.hpp"
+#include "runtime_standin/standin_page_window.hpp"
 #include "runtime_standin/standin_requests.hpp"
 #include "runtime_standin/standin_window_page.hpp"
 
@@ -265,7 +267,9 @@ std::string rect_text(const RECT& r) {
 
 class Controller final : public fakes::Counted<fakes::NotImplementedController> {
  public:
-  explicit Controller(HWND parent) : webview_(ComPtr<Webview>::adopt(new Webview(parent))) {}
+  explicit Controller(HWND parent)
+      : webview_(ComPtr<Webview>::adopt(new Webview(parent))),
+        page_(std::make_unique<PageWindow>(parent, this, key_handlers_)) {}
 
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL v) override {
     record("Controller.put_IsVisible " + flag(v));
@@ -275,6 +279,7 @@ class Controller final : public fakes::Counted<fakes::NotImplementedController> 
     // Only changes are worth a line: the program may repeat the same bounds.
     if (!EqualRect(&bounds, &bounds_)) record("Controller.put_Bounds " + rect_text(bounds));
     bounds_ = bounds;
+    if (page_) page_->move(bounds);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Bounds(RECT* bounds) override {
@@ -289,8 +294,24 @@ class Controller final : public fakes::Counted<fakes::NotImplementedController> 
     *webview = ComPtr<ICoreWebView2>::retain(webview_.get()).detach();
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                                      EventRegistrationToken* token) override {
+    record("Controller.add_AcceleratorKeyPressed");
+    if (!handler) return E_INVALIDARG;
+    key_handlers_.push_back(ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler>::retain(handler));
+    if (token) token->value = static_cast<std::int64_t>(key_handlers_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken token) override {
+    record("Controller.remove_AcceleratorKeyPressed");
+    if (token.value >= 1 && static_cast<std::size_t>(token.value) <= key_handlers_.size())
+      key_handlers_[static_cast<std::size_t>(token.value - 1)] = nullptr;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE Close() override {
     record("Controller.Close");
+    page_.reset();
+    key_handlers_.clear();
     if (webview_) webview_->closed();
     webview_ = nullptr;
     return S_OK;
@@ -305,6 +326,8 @@ class Controller final : public fakes::Counted<fakes::NotImplementedController> 
  private:
   ComPtr<Webview> webview_;
   RECT bounds_{};
+  KeyHandlers key_handlers_;
+  std::unique_ptr<PageWindow> page_;
 };
 
 }  // namespace

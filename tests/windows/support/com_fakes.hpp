@@ -100,8 +100,11 @@ class NotImplementedController : public ICoreWebView2Controller4 {
   VELOMARCH_FAKE_SLOT(remove_GotFocus)
   VELOMARCH_FAKE_SLOT(add_LostFocus)
   VELOMARCH_FAKE_SLOT(remove_LostFocus)
-  VELOMARCH_FAKE_SLOT(add_AcceleratorKeyPressed)
-  VELOMARCH_FAKE_SLOT(remove_AcceleratorKeyPressed)
+  HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler*,
+                                                      EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventRegistrationToken) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return E_NOTIMPL; }

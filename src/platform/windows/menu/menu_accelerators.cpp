@@ -38,4 +38,23 @@ HACCEL make_accelerator_table(const MenuItem& menu, CommandIds& ids) {
   return CreateAcceleratorTableW(entries.data(), static_cast<int>(entries.size()));
 }
 
+KeyModifiers held_modifiers() {
+  auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+  return {down(VK_CONTROL), down(VK_MENU), down(VK_SHIFT)};
+}
+
+WORD accelerator_command(HACCEL table, UINT virtual_key, KeyModifiers modifiers) {
+  if (!table || virtual_key == 0 || virtual_key > 0xFF) return 0;
+  const int count = CopyAcceleratorTableW(table, nullptr, 0);
+  if (count <= 0) return 0;
+  std::vector<ACCEL> entries(static_cast<std::size_t>(count));
+  CopyAcceleratorTableW(table, entries.data(), count);
+  for (const ACCEL& entry : entries) {
+    if (!(entry.fVirt & FVIRTKEY) || entry.key != virtual_key) continue;
+    const KeyModifiers wanted{(entry.fVirt & FCONTROL) != 0, (entry.fVirt & FALT) != 0, (entry.fVirt & FSHIFT) != 0};
+    if (wanted == modifiers) return entry.cmd;
+  }
+  return 0;
+}
+
 }  // namespace velomarch::windows

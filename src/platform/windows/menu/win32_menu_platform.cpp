@@ -114,10 +114,18 @@ HMENU Win32MenuPlatform::menu_bar(HWND window) const {
 bool Win32MenuPlatform::translate_accelerator(MSG& msg) {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
-  const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  return press_accelerator(msg.hwnd, static_cast<UINT>(msg.wParam), held_modifiers());
+}
+
+bool Win32MenuPlatform::press_accelerator(HWND window, UINT virtual_key, KeyModifiers modifiers) {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
   auto it = bars_.find(root);
-  if (it == bars_.end() || !it->second.accelerators) return false;
-  return TranslateAcceleratorW(root, it->second.accelerators, &msg) != 0;
+  if (it == bars_.end()) return false;
+  const WORD command = accelerator_command(it->second.accelerators, virtual_key, modifiers);
+  if (!command) return false;
+  SendMessageW(root, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+  return true;
 }
 
 void Win32MenuPlatform::activate(HWND window, UINT command) {

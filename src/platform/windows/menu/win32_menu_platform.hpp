@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "modules/menu_platform.hpp"
+#include "platform/windows/menu/menu_accelerators.hpp"
 #include "platform/windows/menu/native_menu.hpp"
 #include "platform/windows/shell/win32_event_loop.hpp"
 #include "platform/windows/shell/win32_window.hpp"
@@ -36,6 +37,9 @@ class Win32MenuPlatform final : public modules::MenuPlatform, public std::enable
   HMENU menu_bar(HWND window) const;
   // A key message the window's menu answers to becomes its item's WM_COMMAND; true when it did.
   bool translate_accelerator(MSG& msg);
+  // A key pressed in `window` or a child of it with these modifiers: when the menu bar of its
+  // top-level window has the combination, the item's WM_COMMAND is sent as an accelerator's is.
+  bool press_accelerator(HWND window, UINT virtual_key, KeyModifiers modifiers);
   // The item with this command id was chosen from `window`'s menus.
   void activate(HWND window, UINT command);
 

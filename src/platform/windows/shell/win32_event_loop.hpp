@@ -37,6 +37,9 @@ class Win32EventLoop final : public shell::EventLoop {
   // the filter has dealt with it (menu accelerators, for instance).
   using MessageFilter = std::function<bool(MSG& msg)>;
   VELOMARCH_LOOP_THREAD void add_message_filter(MessageFilter filter) { filters_.push_back(std::move(filter)); }
+  // A message that never came through run() (a key the webview's browser kept, for instance) meets
+  // the same filters; true when one of them dealt with it.
+  VELOMARCH_LOOP_THREAD bool offer_to_filters(MSG& msg) { return filtered(msg); }
 
  private:
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);

@@ -20,5 +20,6 @@ using ScriptExecutedHandler = ICoreWebView2ExecuteScriptCompletedHandler;
 using WebMessageReceivedHandler = ICoreWebView2WebMessageReceivedEventHandler;
 using WebResourceRequestedHandler = ICoreWebView2WebResourceRequestedEventHandler;
 using NavigationCompletedHandler = ICoreWebView2NavigationCompletedEventHandler;
+using AcceleratorKeyPressedHandler = ICoreWebView2AcceleratorKeyPressedEventHandler;
 
 }  // namespace velomarch::webview2

@@ -5,6 +5,7 @@
 #include "bridge/webview_setup.hpp"
 #include "embedded/windows_webview_ipc.hpp"
 #include "platform/windows/shell/window_theme.hpp"
+#include "platform/windows/webview2/accelerator_keys.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/controller_setup.hpp"
 #include "platform/windows/webview2/data_folder.hpp"
@@ -102,6 +103,7 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
   if (auto e = apply_webview_settings(settings.get(), webview_settings_values(record))) return failed(*e);
   if (auto e = apply_preferred_color_scheme(core.get(), window.theme())) return failed(*e);
   if (auto e = apply_external_drop(controller.value().get(), record)) return failed(*e);
+  forward_accelerator_keys(controller.value().get(), window.host(), loop);
 
   auto webview = WebView2Webview::create(record.label, record.label, loop, environment.value(), controller.value(),
                                          record.use_https_scheme);

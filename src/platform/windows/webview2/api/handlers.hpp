@@ -2,6 +2,7 @@
 // Completion and event handler interfaces: implemented by this program, called by the runtime.
 // Each names its Invoke signature so one handler template can implement them all.
 #include "platform/windows/webview2/api/common.hpp"
+#include "platform/windows/webview2/api/controller.hpp"
 
 namespace velomarch::webview2 {
 
@@ -45,6 +46,13 @@ struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
   static constexpr IID iid = {0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}};
   using InvokeSignature = HRESULT(ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*);
   virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+};
+
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
+  static constexpr IID iid = {0xb29c7e28, 0xfa79, 0x41a8, {0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2}};
+  using InvokeSignature = HRESULT(ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs*);
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
+                                           ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
 }  // namespace velomarch::webview2

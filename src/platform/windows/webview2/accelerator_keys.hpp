@@ -1,0 +1,16 @@
+#pragma once
+// Keys pressed while the webview has focus go to the browser, never through our message loop. The
+// runtime offers them to the host first: each key-down is handed to the loop's message filters as
+// the message it would have been, so the window's menu accelerators answer it while the page has
+// focus too; a key a filter takes is kept from the page.
+#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/webview2/webview2.hpp"
+
+namespace velomarch::webview2 {
+
+// `host` is the window the webview sits in. A runtime that refuses the handler leaves the
+// accelerators working only while the window itself has focus.
+VELOMARCH_LOOP_THREAD void forward_accelerator_keys(ICoreWebView2Controller* controller, HWND host,
+                                                    windows::Win32EventLoop& loop);
+
+}  // namespace velomarch::webview2

@@ -1,0 +1,150 @@
+#include "runtime_standin/standin_page_window.hpp"
+
+#include <string>
+
+#include "runtime_standin/standin_log.hpp"
+
+namespace velomarch::standin {
+namespace {
+
+using namespace webview2;
+
+constexpr wchar_t kClass[] = L"VelomarchStandInPage";
+PageWindow* hooked = nullptr;  // the one page window whose keys the thread's hook offers
+
+class KeyArgs final : public fakes::Counted<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, LPARAM lparam) : kind_(kind), key_(key), lparam_(lparam) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    *lparam = static_cast<INT>(lparam_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
+    const auto bits = static_cast<UINT32>(lparam_);
+    *status = {bits & 0xFFFF,
+               (bits >> 16) & 0xFF,
+               (bits >> 24) & 1 ? TRUE : FALSE,
+               (bits >> 29) & 1 ? TRUE : FALSE,
+               (bits >> 30) & 1 ? TRUE : FALSE,
+               (bits >> 31) & 1 ? TRUE : FALSE};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  bool handled() const { return handled_ != FALSE; }
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2AcceleratorKeyPressedEventArgs::iid); }
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  LPARAM lparam_;
+  BOOL handled_ = FALSE;
+};
+
+bool is_modifier(UINT key) {
+  switch (key) {
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ATOM page_class() {
+  static const ATOM atom = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kClass;
+    return RegisterClassW(&wc);
+  }();
+  return atom;
+}
+
+}  // namespace
+
+PageWindow::PageWindow(HWND parent, ICoreWebView2Controller* sender, const KeyHandlers& handlers)
+    : sender_(sender), handlers_(handlers) {
+  if (!page_class() || !parent) return;
+  hwnd_ = CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
+  if (!hwnd_) return;
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_proc));
+  if (!hooked) {
+    hook_ = SetWindowsHookExW(WH_KEYBOARD, key_hook, nullptr, GetCurrentThreadId());
+    if (hook_) hooked = this;
+  }
+}
+
+PageWindow::~PageWindow() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (hooked == this) hooked = nullptr;
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+void PageWindow::move(const RECT& bounds) {
+  if (hwnd_) MoveWindow(hwnd_, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+}
+
+LRESULT CALLBACK PageWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN) {
+    SetFocus(hwnd);
+    record("Page: clicked, the webview has focus");
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK PageWindow::key_hook(int code, WPARAM wp, LPARAM lp) {
+  // HC_NOREMOVE is a look without taking the message: only the taking counts as a key press.
+  if (code == HC_ACTION && hooked && hooked->hwnd_ && GetFocus() == hooked->hwnd_ &&
+      hooked->offer_key(static_cast<UINT>(wp), lp))
+    return 1;  // kept from the program's loop
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+bool PageWindow::offer_key(UINT virtual_key, LPARAM lparam) {
+  const bool released = (lparam >> 31) & 1;
+  // With Alt held (or F10) Windows sends the system key messages.
+  const bool system = ((lparam >> 29) & 1) || virtual_key == VK_F10;
+  const auto kind = released
+                        ? (system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP)
+                        : (system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN);
+  auto args = ComPtr<KeyArgs>::adopt(new KeyArgs(kind, virtual_key, lparam));
+  // A handler may close the controller: walk a copy.
+  const KeyHandlers handlers = handlers_;
+  for (const auto& handler : handlers)
+    if (handler) handler->Invoke(sender_, args.get());
+  if (!released && !is_modifier(virtual_key))
+    record("Page: key " + std::to_string(virtual_key) +
+           (args->handled() ? " handled by the program" : " left to the page"));
+  return args->handled();
+}
+
+}  // namespace velomarch::standin
