@@ -136,7 +136,7 @@ check_standin_session() {
     sleep 0.1
   done
   [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "stand-in session: no window titled VELOMARCH APP"
-  # Without a window manager there is no frame, and the host area stays black without a real runtime.
+  # Without a window manager there is no frame; the stand-in's page window fills the host area in white.
   import -window root "$dir/window.png"
   echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | head -n 1)" | tr '\n' ' ')"
   echo "stand-in session screenshot: $dir/window.png"
