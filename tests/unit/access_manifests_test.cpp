@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access/permission_set.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::access {
 namespace {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(All, ManifestCommands,
                                          CommandCount{"core:menu", 22}, CommandCount{"core:path", 8},
                                          CommandCount{"core:resources", 1}, CommandCount{"core:tray", 12},
                                          CommandCount{"core:webview", 18}, CommandCount{"core:window", 78},
-                                         CommandCount{"opener", 3}));
+                                         CommandCount{"opener", 3}),
+                         case_names::by([](const CommandCount& c) { return c.key; }));
 
 TEST(Manifests, DefaultGroupsKeepTheirStoredOrder) {
   EXPECT_THAT(manifest("core").default_group->members,

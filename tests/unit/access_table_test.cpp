@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "access/permission_set.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::access {
 namespace {
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(DefinedButNotGranted, UngrantedKey,
                                          "plugin:window|set_title", "plugin:webview|create_webview_window",
                                          "plugin:app|app_hide", "plugin:opener|open_path", "greet",
                                          "plugin:window|title|extra", "plugin:window", "plugin:Window|title",
-                                         "plugin:core:window|title", "plugin:app|shell-version"));
+                                         "plugin:core:window|title", "plugin:app|shell-version"),
+                         case_names::by_text());
 
 TEST_F(ResolvedTable, GrantsTheInternalTogglesAndShellVersion) {
   EXPECT_NE(table_->find_allowed("plugin:window|internal_toggle_maximize"), nullptr);

@@ -8,6 +8,7 @@
 #include "bridge/reply_script.hpp"
 #include "bridge/script_reply.hpp"
 #include "bridge_fakes.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -44,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonParseThreshold,
                          ::testing::Values(ThresholdCase{'{', 10240, false}, ThresholdCase{'{', 10241, true},
                                            ThresholdCase{'[', 10240, false}, ThresholdCase{'[', 10241, true},
                                            ThresholdCase{'"', 10241, false}, ThresholdCase{'"', 100000, false},
-                                           ThresholdCase{'{', 8, false}));
+                                           ThresholdCase{'{', 8, false}),
+                         case_names::by([](const ThresholdCase& c) {
+                           const char* kind = c.kind == '{' ? "object" : c.kind == '[' ? "array" : "string";
+                           return std::string(kind) + " " + std::to_string(c.size);
+                         }));
 
 TEST(ReplyScript, EscapesBackslashesAndSingleQuotesInsideJsonParse) {
   // {"k":"it's a \"q\" \\ path"} padded above the threshold.

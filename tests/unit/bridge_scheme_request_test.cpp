@@ -7,6 +7,7 @@
 #include "bridge/json_reader.hpp"
 #include "bridge/scheme_request.hpp"
 #include "bridge_test_app.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -199,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "byte"},
                       KeyCase{"http://ipc.localhost/100%", "100%"}, KeyCase{"http://ipc.localhost/a%2Fb", "a/b"},
                       KeyCase{"http://ipc.localhost/greet?x=1#f", "greet"}, KeyCase{"http://ipc.localhost/", ""},
-                      KeyCase{"http://ipc.localhost", ""}));
+                      KeyCase{"http://ipc.localhost", ""}),
+    case_names::by([](const KeyCase& c) { return c.url; }));
 
 // Method and webview come before the request's own checks; every answer has the cross-origin pair.
 class Endpoint : public ::testing::Test {

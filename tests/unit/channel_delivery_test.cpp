@@ -8,6 +8,7 @@
 #include "bridge/channel.hpp"
 #include "bridge/channel_extension.hpp"
 #include "bridge_fakes.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelArgCase{"__CHANNEL__:4294967296", "invalid args `handler` for command `new`: invalid channel ID"},
         ChannelArgCase{42,
                        "invalid args `handler` for command `new`: invalid type: integer `42`, "
-                       "expected a string"}));
+                       "expected a string"}),
+    case_names::by([](const ChannelArgCase& c) { return json::serialize(c.argument); }));
 
 }  // namespace
 }  // namespace velomarch::bridge

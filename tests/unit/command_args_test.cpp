@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "case_name.hpp"
+
 namespace velomarch {
 namespace {
 
@@ -44,6 +46,13 @@ TEST_P(ExtractError, NamesKeyCommandAndReason) {
   EXPECT_EQ(GetParam().extract(GetParam().body), wrapped(GetParam().reason));
 }
 
+// The same body fails for several types: what the reason expects tells them apart.
+std::string error_case_name(const ErrorCase& c) {
+  const std::string_view reason = c.reason;
+  const auto comma = reason.rfind(", ");
+  return std::string(c.body) + " " + std::string(comma == reason.npos ? reason : reason.substr(comma + 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Integers, ExtractError,
     testing::Values(
@@ -64,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{error_of<std::int32_t>, R"({"v":null})", "invalid type: null, expected i32"},
         ErrorCase{error_of<std::int32_t>, R"({"v":true})", "invalid type: boolean `true`, expected i32"},
         ErrorCase{error_of<std::int32_t>, R"({"v":[1]})", "invalid type: sequence, expected i32"},
-        ErrorCase{error_of<std::int32_t>, R"({})", "command cmd missing required key v"}));
+        ErrorCase{error_of<std::int32_t>, R"({})", "command cmd missing required key v"}),
+    case_names::by(error_case_name));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherTypes, ExtractError,
@@ -83,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "invalid type: integer `2`, expected a string"},
         ErrorCase{error_of<std::optional<std::string>>, R"({"v":true})",
                   "invalid type: boolean `true`, expected a string"},
-        ErrorCase{error_of<std::optional<std::uint8_t>>, R"({"v":-1})", "invalid value: integer `-1`, expected u8"}));
+        ErrorCase{error_of<std::optional<std::uint8_t>>, R"({"v":-1})", "invalid value: integer `-1`, expected u8"}),
+    case_names::by(error_case_name));
 
 TEST(ExtractValues, ConvertWhatFits) {
   EXPECT_EQ(*extract_arg<std::string>(args(R"({"v":"x"})"), "cmd", "v"), "x");
@@ -162,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{1.2345e-5, "0.000012345"}, FloatCase{1.5e-7, "1.5e-7"}, FloatCase{5e-324, "5e-324"},
                     FloatCase{1.7976931348623157e308, "1.7976931348623157e308"}, FloatCase{-1e-300, "-1e-300"},
                     FloatCase{0.30000000000000004, "0.30000000000000004"},
-                    FloatCase{std::numeric_limits<double>::infinity(), "inf"}, FloatCase{NAN, "NaN"}));
+                    FloatCase{std::numeric_limits<double>::infinity(), "inf"}, FloatCase{NAN, "NaN"}),
+    case_names::by([](const FloatCase& c) {
+      return c.text[0] == '-' ? std::string("minus ") + (c.text + 1) : std::string(c.text);
+    }));
 
 TEST(Describe, EveryJsonKind) {
   EXPECT_EQ(describe_unexpected(nullptr), "null");

@@ -6,6 +6,7 @@
 #include "bridge/event_bus.hpp"
 #include "bridge/event_name.hpp"
 #include "bridge/listener_target.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventName,
                                            NameCase{"a\xe2\x80\xa8"
                                                     "b",
                                                     false},  // line separator
-                                           NameCase{"x;alert(1)", false}));
+                                           NameCase{"x;alert(1)", false}),
+                         case_names::by([](const NameCase& c) { return c.name; }));
 
 TEST(EventName, AnArgumentThatIsNoStringFailsAsAType) {
   EXPECT_EQ(EventNameArg{}(json::value(5)).error(), "invalid type: integer `5`, expected a string");
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown variant `window`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
                    "`WebviewWindow`"},
         TargetCase{R"({"kind":3})", "invalid type: integer `3`, expected variant identifier"},
-        TargetCase{R"("main")", R"(invalid type: string "main", expected internally tagged enum ListenerTarget)"}));
+        TargetCase{R"("main")", R"(invalid type: string "main", expected internally tagged enum ListenerTarget)"}),
+    case_names::by([](const TargetCase& c) { return c.json_text; }));
 
 struct ReachCase {
   ListenerTarget emitted_to;
@@ -97,6 +100,11 @@ const ListenerTarget kAny{Kind::Any, ""}, kApp{Kind::App, ""}, kAnyLabelMain{Kin
     kWindowMain{Kind::Window, "main"}, kWebviewMain{Kind::Webview, "main"},
     kWebviewWindowMain{Kind::WebviewWindow, "main"}, kWindowOther{Kind::Window, "other"};
 
+std::string target_name(const ListenerTarget& t) {
+  constexpr const char* kKinds[] = {"Any", "AnyLabel", "App", "Window", "Webview", "WebviewWindow"};
+  return std::string(kKinds[static_cast<int>(t.kind)]) + (t.label.empty() ? "" : " ") + t.label;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reach,
     ::testing::Values(
@@ -113,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         // AnyLabel and WebviewWindow meet every labelled kind of their label; Window and Webview do not meet.
         ReachCase{kAnyLabelMain, kWebviewMain, true}, ReachCase{kWindowMain, kAnyLabelMain, true},
         ReachCase{kWindowMain, kWebviewWindowMain, true}, ReachCase{kWebviewWindowMain, kWebviewMain, true},
-        ReachCase{kWindowMain, kWebviewMain, false}, ReachCase{kWebviewMain, kWindowMain, false}));
+        ReachCase{kWindowMain, kWebviewMain, false}, ReachCase{kWebviewMain, kWindowMain, false}),
+    case_names::by([](const ReachCase& c) { return target_name(c.emitted_to) + " to " + target_name(c.listener); }));
 
 TEST(EventScript, NamesTheDispatchFunctionTheEventThePayloadAndTheIds) {
   EXPECT_EQ(event_delivery_script("shell://resize", R"({"width":1,"height":2})", {3, 1}),

@@ -1,6 +1,7 @@
 // The application's `greet` command: its reply, and every way its argument can be wrong.
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
 #include "host/app_commands.hpp"
 
 namespace velomarch {
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Further keys are ignored.
                     GreetOk{R"({"other":1,"name":"Ada","Name":5})", "Ada", nullptr},
                     // A duplicate key: the JSON reader keeps the last one.
-                    GreetOk{R"({"name":"first","name":"second"})", "second", nullptr}));
+                    GreetOk{R"({"name":"first","name":"second"})", "second", nullptr}),
+    case_names::by([](const GreetOk& c) { return c.args; }));
 
 TEST(Greet, ControlCharactersLeaveTheReplyAsValidEscapedJson) {
   const auto outcome = run_app_command("greet", json_args(R"({"name":"a\u0001b\u001fc"})"));
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GreetFail{R"({"name":1.0})", "invalid type: floating point `1.0`, expected a borrowed string"},
                     GreetFail{R"({"name":1e300})", "invalid type: floating point `1e300`, expected a borrowed string"},
                     GreetFail{R"({"name":["Ada"]})", "invalid type: sequence, expected a borrowed string"},
-                    GreetFail{R"({"name":{"first":"Ada"}})", "invalid type: map, expected a borrowed string"}));
+                    GreetFail{R"({"name":{"first":"Ada"}})", "invalid type: map, expected a borrowed string"}),
+    case_names::by([](const GreetFail& c) { return c.args ? c.args : "bytes payload"; }));
 
 TEST(Greet, EmptyBytesPayloadIsStillABytesPayload) {
   const auto outcome = run_app_command("greet", CallBody(RawBytes{}));
@@ -133,7 +136,8 @@ TEST_P(NotAnAppCommand, IsGivenBack) { EXPECT_FALSE(run_app_command(GetParam(), 
 
 INSTANTIATE_TEST_SUITE_P(Names, NotAnAppCommand,
                          testing::Values("Greet", "GREET", "greet ", " greet", "greet\n", "gree", "greets",
-                                         std::string("greet\0", 6), "", "plugin:app|greet", "Plugin:window|title"));
+                                         std::string("greet\0", 6), "", "plugin:app|greet", "Plugin:window|title"),
+                         case_names::by_text());
 
 TEST(Greet, FailureLeavesLaterCallsUnaffected) {
   ASSERT_TRUE(run_app_command("greet", json_args("{}")));

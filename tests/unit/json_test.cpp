@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch {
 namespace {
 
@@ -22,7 +24,8 @@ TEST_P(JsonQuoteText, AsTheSerializerWritesIt) { EXPECT_EQ(json_quote(GetParam()
 INSTANTIATE_TEST_SUITE_P(Texts, JsonQuoteText,
                          testing::Values("", "Ada Lovelace", "\"", "\\\\", "it's \"quoted\"\n\ttabbed\r\x01\x1f\x7f",
                                          "caf\xC3\xA9 \xF0\x9F\x98\x80", "bad \xFF byte", std::string("nul\0in", 6),
-                                         "</script>"));
+                                         "</script>"),
+                         case_names::by_text());
 
 TEST(JsonEscaped, AppendsTheInsideOfTheLiteral) {
   std::string out = "[\"";

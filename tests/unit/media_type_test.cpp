@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "case_name.hpp"
+
 namespace velomarch::bridge {
 namespace {
 
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MediaTypeCase{"application/jsonx", "application", "jsonx", "application/jsonx"},
                       MediaTypeCase{"application/", {}, {}, {}}, MediaTypeCase{"json", {}, {}, {}},
                       MediaTypeCase{"", {}, {}, {}}, MediaTypeCase{"application/json x", {}, {}, {}},
-                      MediaTypeCase{"application/json; x", {}, {}, {}}));
+                      MediaTypeCase{"application/json; x", {}, {}, {}}),
+    case_names::by([](const MediaTypeCase& c) { return c.value; }));
 
 TEST(MediaTypeIs, IgnoresCaseAndParameters) {
   const auto t = parse_media_type("Application/Json; charset=utf-8");

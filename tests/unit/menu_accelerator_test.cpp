@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch::modules {
 namespace {
 
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Parsed{"Ctrl++", "Ctrl+Plus", 0xBB}, Parsed{"Ctrl+-", "Ctrl+-", 0xBD},
                       Parsed{"Ctrl+=", "Ctrl+=", 0xBB}, Parsed{"Ctrl+Comma", "Ctrl+,", 0xBC},
                       Parsed{"Ctrl+/", "Ctrl+/", 0xBF}, Parsed{"Ctrl+Backquote", "Ctrl+`", 0xC0},
-                      Parsed{"Esc", "Esc", 0x1B}));
+                      Parsed{"Esc", "Esc", 0x1B}),
+    case_names::by([](const Parsed& c) { return c.text; }));
 
 struct Refused {
   std::string_view text;
@@ -61,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"Ctrl+F25", R"(invalid accelerator "Ctrl+F25": unknown key "F25")"},
                       Refused{"Ctrl+F0", R"(invalid accelerator "Ctrl+F0": unknown key "F0")"},
                       Refused{"Ctrl+F05", R"(invalid accelerator "Ctrl+F05": unknown key "F05")"},
-                      Refused{"Ctrl+é", R"(invalid accelerator "Ctrl+é": unknown key "é")"}));
+                      Refused{"Ctrl+é", R"(invalid accelerator "Ctrl+é": unknown key "é")"}),
+    case_names::by([](const Refused& c) { return c.text; }));
 
 TEST(Accelerator, RepeatedModifiersCountOnce) {
   auto a = parse_accelerator("Ctrl+Control+CmdOrCtrl+K");

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "case_name.hpp"
+
 namespace velomarch::opener {
 namespace {
 
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectorCase{true, "firefox", true}, SelectorCase{false, none(), false},
                       SelectorCase{false, "firefox", false}, SelectorCase{"firefox", "firefox", true},
                       SelectorCase{"firefox", "Firefox", false}, SelectorCase{"firefox", "firefox ", false},
-                      SelectorCase{"firefox", none(), false}));
+                      SelectorCase{"firefox", none(), false}),
+    case_names::by([](const SelectorCase& c) { return json::serialize(c.app) + " with " + c.with.value_or("none"); }));
 
 // The permission set's own global scope for the opener.
 access::ScopeLists default_urls() {
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"https://", true}, UrlCase{"HTTPS://example.com/", false}, UrlCase{"Mailto:a@b.c", false},
                       UrlCase{"https:example.com", false}, UrlCase{" https://example.com/", false},
                       UrlCase{"file:///C:/Windows/notepad.exe", false}, UrlCase{"javascript:alert(1)", false},
-                      UrlCase{"ftp://example.com/", false}, UrlCase{"", false}, UrlCase{"C:\\Windows", false}));
+                      UrlCase{"ftp://example.com/", false}, UrlCase{"", false}, UrlCase{"C:\\Windows", false}),
+    case_names::by([](const UrlCase& c) { return c.url; }));
 
 TEST(OpenerScope, ADenyEntryWinsOverAnyAllowEntry) {
   const access::ScopeLists lists{{json::object{{"url", "https://*"}}},

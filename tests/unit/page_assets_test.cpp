@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch {
 namespace {
 
@@ -27,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppContentEmptyTable,
                                          NotFoundCase{"/index.html", "asset not found: index.html"},
                                          NotFoundCase{"/app.js", "asset not found: app.js"},
                                          NotFoundCase{"/dir/", "asset not found: dir"},
-                                         NotFoundCase{"/a%20b.css", "asset not found: a b.css"}));
+                                         NotFoundCase{"/a%20b.css", "asset not found: a b.css"}),
+                         case_names::by([](const NotFoundCase& c) { return c.request_path; }));
 
 TEST(AppContent, LookupOrderWithATable) {
   static const std::uint8_t kIndex[] = {'i'}, kAbout[] = {'a'}, kDocs[] = {'d'}, kScript[] = {'s'};

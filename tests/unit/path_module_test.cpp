@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "case_name.hpp"
 #include "module_calls.hpp"
 #include "modules/path_platform.hpp"
 
@@ -65,6 +66,12 @@ TEST_P(EveryBaseDirectory, ResolvesToItsFolder) {
   EXPECT_EQ(answer(resolve(folders, GetParam().directory)), GetParam().expected) << GetParam().directory;
 }
 
+// The page sends only the number; the names are for the case names.
+constexpr const char* kDirectoryNames[] = {"",         "Audio",      "Cache",   "Config",       "Data",     "LocalData",
+                                           "Document", "Download",   "Picture", "Public",       "Video",    "Resource",
+                                           "Temp",     "AppConfig",  "AppData", "AppLocalData", "AppCache", "AppLog",
+                                           "Desktop",  "Executable", "Font",    "Home",         "Runtime",  "Template"};
+
 INSTANTIATE_TEST_SUITE_P(
     Table, EveryBaseDirectory,
     ::testing::Values(DirectoryCase{1, "C:\\Users\\me\\Music"}, DirectoryCase{2, "C:\\Users\\me\\AppData\\Local"},
@@ -83,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryCase{18, "C:\\Users\\me\\Desktop"}, DirectoryCase{19, "error: unknown path"},
                       DirectoryCase{20, "error: unknown path"}, DirectoryCase{21, "C:\\Users\\me"},
                       DirectoryCase{22, "error: unknown path"},
-                      DirectoryCase{23, "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Templates"}));
+                      DirectoryCase{23, "C:\\Users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Templates"}),
+    case_names::by([](const DirectoryCase& c) { return kDirectoryNames[c.directory]; }));
 
 TEST(BaseDirectories, AFolderThePlatformCannotFindIsAnUnknownPath) {
   FakeFolders folders;
@@ -156,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResourceCase{".. ", "error: invalid resource path: \".. \" is not a file name"},
         ResourceCase{std::string("a\0b", 3), "error: invalid resource path: control characters are not allowed"},
         ResourceCase{"a\nb", "error: invalid resource path: control characters are not allowed"},
-        ResourceCase{"a*", "error: invalid resource path: \"*\" is not allowed in a file name"}));
+        ResourceCase{"a*", "error: invalid resource path: \"*\" is not allowed in a file name"}),
+    case_names::by([](const ResourceCase& c) { return c.path; }));
 
 // The commands as the page sends them, through the bridge and the permission check.
 class PathCommands : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "access/permission_set.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::access {
 namespace {
@@ -70,6 +71,15 @@ TEST_P(CheckCall, DispatchesOrRefuses) {
   }
 }
 
+// The command, and where it comes from when that is not the service's main window.
+std::string check_case_name(const CheckCase& c) {
+  std::string name = c.command;
+  if (std::string_view(c.page) != kService) name.append(" at ").append(c.page);
+  if (std::string_view(c.window) != "main" || std::string_view(c.webview) != "main")
+    name.append(" in ").append(c.window).append(" ").append(c.webview);
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     GrantedFromMain, CheckCall,
     testing::Values(CheckCase{"plugin:window|title", kService, "main", "main", extension("window", "title")},
@@ -83,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"plugin:tray|new", kService, "main", "main", extension("tray", "new")},
                     CheckCase{"plugin:tray|set_icon", kService, "main", "main", extension("tray", "set_icon")},
                     // The webview label plays no part when the window pattern matches.
-                    CheckCase{"plugin:path|join", kService, "main", "other-webview", extension("path", "join")}));
+                    CheckCase{"plugin:path|join", kService, "main", "other-webview", extension("path", "join")}),
+    case_names::by(check_case_name));
 
 INSTANTIATE_TEST_SUITE_P(NotGranted, CheckCall,
                          testing::Values(CheckCase{"plugin:window|set_title"}, CheckCase{"plugin:opener|open_path"},
@@ -93,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(NotGranted, CheckCall,
                                          CheckCase{"plugin:window"}, CheckCase{"plugin:"}, CheckCase{"plugin:|title"},
                                          CheckCase{"plugin:window|title|extra"}, CheckCase{"plugin:window|title "},
                                          CheckCase{"plugin:Window|title"}, CheckCase{"plugin:__SHELL_CHANNEL__|fetch2"},
-                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch|x"}));
+                                         CheckCase{"plugin:__SHELL_CHANNEL__|fetch|x"}),
+                         case_names::by(check_case_name));
 
 INSTANTIATE_TEST_SUITE_P(
     ApplicationCommands, CheckCall,
@@ -107,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"plugin", kService, "main", "main", application()},
                     CheckCase{"greet", "https://app.velomarch.com/deep/path?q=1#frag", "main", "main", application()},
                     CheckCase{"greet", "https://user:pw@app.velomarch.com/x", "main", "main", application()},
-                    CheckCase{"greet", "https://app.velomarch.com:443/", "main", "main", application()}));
+                    CheckCase{"greet", "https://app.velomarch.com:443/", "main", "main", application()}),
+    case_names::by(check_case_name));
 
 INSTANTIATE_TEST_SUITE_P(OtherWindows, CheckCall,
                          testing::Values(CheckCase{"plugin:window|title", kService, "Main", "main"},
@@ -117,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(OtherWindows, CheckCall,
                                          CheckCase{"plugin:__SHELL_CHANNEL__|fetch", kService, "Main", "main",
                                                    extension("__SHELL_CHANNEL__", "fetch", -1)},
                                          CheckCase{"plugin:__SHELL_CHANNEL__|fetch", kService, "main", "main",
-                                                   extension("__SHELL_CHANNEL__", "fetch", -1)}));
+                                                   extension("__SHELL_CHANNEL__", "fetch", -1)}),
+                         case_names::by(check_case_name));
 
 INSTANTIATE_TEST_SUITE_P(RemotePages, CheckCall,
                          testing::Values(CheckCase{"plugin:window|title", "https://example.com/"},
@@ -136,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(RemotePages, CheckCall,
                                          CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://example.com/", "main",
                                                    "main", extension("__SHELL_CHANNEL__", "fetch", -1)},
                                          CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "https://app.velomarch.com:8443/",
-                                                   "x", "x", extension("__SHELL_CHANNEL__", "fetch", -1)}));
+                                                   "x", "x", extension("__SHELL_CHANNEL__", "fetch", -1)}),
+                         case_names::by(check_case_name));
 
 INSTANTIATE_TEST_SUITE_P(LocalHosts, CheckCall,
                          testing::Values(CheckCase{"plugin:window|title", "http://ipc.localhost/", "main", "main",
@@ -145,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(LocalHosts, CheckCall,
                                                    extension("window", "title")},
                                          CheckCase{"plugin:window|title", "https://shell.localhost", "main", "main",
                                                    extension("window", "title")},
-                                         CheckCase{"greet", "https://ipc.localhost/", "main", "main", application()}));
+                                         CheckCase{"greet", "https://ipc.localhost/", "main", "main", application()}),
+                         case_names::by(check_case_name));
 
 // A listener on another port of the shell's own hosts is not the shell: it gets no local grant.
 INSTANTIATE_TEST_SUITE_P(OtherPortsOfLocalHosts, CheckCall,
@@ -153,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(OtherPortsOfLocalHosts, CheckCall,
                                          CheckCase{"plugin:window|title", "http://ipc.localhost:8080/"},
                                          CheckCase{"plugin:window|title", "https://shell.localhost:8443/"},
                                          CheckCase{"plugin:__SHELL_CHANNEL__|fetch", "http://ipc.localhost:8080/",
-                                                   "main", "main", extension("__SHELL_CHANNEL__", "fetch", -1)}));
+                                                   "main", "main", extension("__SHELL_CHANNEL__", "fetch", -1)}),
+                         case_names::by(check_case_name));
 
 TEST(NotFound, NamesTheGivenCommand) {
   EXPECT_EQ(not_found_message("new"), "Command new not found");

@@ -3,6 +3,7 @@
 
 #include "access/page_origin.hpp"
 #include "access/permission_check.hpp"
+#include "case_name.hpp"
 
 namespace velomarch::access {
 namespace {
@@ -32,6 +33,13 @@ TEST_P(Classify, LocalOrRemote) {
 
 constexpr const char* kService = "https://app.velomarch.com/";
 
+// The page, and the frontend address when it is not the service's.
+std::string origin_case_name(const OriginCase& c) {
+  std::string name = c.page;
+  if (!c.frontend) return name + " without frontend";
+  return std::string_view(c.frontend) == kService ? name : name + " for " + c.frontend;
+}
+
 INSTANTIATE_TEST_SUITE_P(ShellAddress, Classify,
                          testing::Values(OriginCase{"http://shell.localhost/", kService, {}, true},
                                          OriginCase{"https://shell.localhost/", kService, {}, true},
@@ -42,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(ShellAddress, Classify,
                                          OriginCase{"http://shell.localhost:443/", kService, {}, false},
                                          OriginCase{"http://shell.localhost:8080/", nullptr, {}, false},
                                          OriginCase{"ws://shell.localhost/", kService, {}, false},
-                                         OriginCase{"http://x.shell.localhost/", kService, {}, false}));
+                                         OriginCase{"http://x.shell.localhost/", kService, {}, false}),
+                         case_names::by(origin_case_name));
 
 INSTANTIATE_TEST_SUITE_P(Frontend, Classify,
                          testing::Values(OriginCase{"https://app.velomarch.com/", kService, {}, true},
@@ -57,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Frontend, Classify,
                                          OriginCase{"http://localhost:5174/", "http://localhost:5173/", {}, false},
                                          // Without a frontend address the shell's address stands in.
                                          OriginCase{"https://app.velomarch.com/", nullptr, {}, false},
-                                         OriginCase{"http://shell.localhost/", nullptr, {}, true}));
+                                         OriginCase{"http://shell.localhost/", nullptr, {}, true}),
+                         case_names::by(origin_case_name));
 
 INSTANTIATE_TEST_SUITE_P(CustomProtocols, Classify,
                          testing::Values(OriginCase{"http://ipc.localhost/", kService, {"ipc"}, true},
@@ -72,14 +82,16 @@ INSTANTIATE_TEST_SUITE_P(CustomProtocols, Classify,
                                          OriginCase{"http://ipc.localhost.example/", kService, {"ipc"}, false},
                                          OriginCase{"ipc://localhost/", kService, {"ipc"}, false},
                                          OriginCase{"http://localhost/", kService, {"ipc", ""}, false},
-                                         OriginCase{"http://.localhost/", kService, {"ipc"}, false}));
+                                         OriginCase{"http://.localhost/", kService, {"ipc"}, false}),
+                         case_names::by(origin_case_name));
 
 INSTANTIATE_TEST_SUITE_P(Elsewhere, Classify,
                          testing::Values(OriginCase{"about:blank", kService, {"ipc"}, false},
                                          OriginCase{"data:text/html,hi", kService, {"ipc"}, false},
                                          OriginCase{"file:///C:/x.html", kService, {"ipc"}, false},
                                          OriginCase{"https://127.0.0.1/", kService, {"ipc"}, false},
-                                         OriginCase{"https://[::1]/", kService, {"ipc"}, false}));
+                                         OriginCase{"https://[::1]/", kService, {"ipc"}, false}),
+                         case_names::by(origin_case_name));
 
 // A host whose first labels look like an address names another host than that address.
 INSTANTIATE_TEST_SUITE_P(NumericHosts, Classify,
@@ -92,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(NumericHosts, Classify,
                                          OriginCase{"https://1.2.3.4/", "https://1.2.3.4/", {}, true},
                                          OriginCase{"https://0x7f.1/", "https://127.0.0.1/", {}, true},
                                          OriginCase{"https://[::1]/", "https://[::1]:443/", {}, true},
-                                         OriginCase{"http://1.2.3.4.localhost/", kService, {"1.2.3.4"}, true}));
+                                         OriginCase{"http://1.2.3.4.localhost/", kService, {"1.2.3.4"}, true}),
+                         case_names::by(origin_case_name));
 
 class PageOrigin : public testing::TestWithParam<const char*> {};
 
@@ -117,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "file://server/share", "mailto:a@b.c", "custom-scheme://Thing/",
                     "blob:https://app.velomarch.com/uuid", "https:///nohost", "ws://h:80/", "https://1.2.3.4/",
                     "https://1.2.3.4:8443/", "https://1.2.3.4.evil.com/", "https://1.2.3.4.evil.com:443/",
-                    "https://0x7f.1/", "https://[::1]/", "https://1.2.3.4./", "https://u@1.2.3.4.evil.com:0443/"));
+                    "https://0x7f.1/", "https://[::1]/", "https://1.2.3.4./", "https://u@1.2.3.4.evil.com:0443/"),
+    case_names::by_text());
 
 }  // namespace
 }  // namespace velomarch::access

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch {
 namespace {
 
@@ -24,15 +26,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, SemverValid,
                                          ValidCase{"10.20.30", {10, 20, 30, "", ""}},
                                          ValidCase{"1.0.0-alpha.1", {1, 0, 0, "alpha.1", ""}},
                                          ValidCase{"1.0.0+build.5", {1, 0, 0, "", "build.5"}},
-                                         ValidCase{"1.0.0-rc.1+0017", {1, 0, 0, "rc.1", "0017"}}));
+                                         ValidCase{"1.0.0-rc.1+0017", {1, 0, 0, "rc.1", "0017"}}),
+                         case_names::by([](const ValidCase& c) { return c.text; }));
 
 class SemverInvalid : public testing::TestWithParam<const char*> {};
 
 TEST_P(SemverInvalid, IsRefused) { EXPECT_FALSE(SemanticVersion::parse(GetParam())) << GetParam(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SemverInvalid,
-                         testing::Values("", "0.1", "0.1.2.3", "01.1.2", "0.1.x", "0.1.2-", "0.1.2+",
-                                         "0.1.2-01", "0.1.2-a..b", " 0.1.2", "v0.1.2", "-1.0.0"));
+                         testing::Values("", "0.1", "0.1.2.3", "01.1.2", "0.1.x", "0.1.2-", "0.1.2+", "0.1.2-01",
+                                         "0.1.2-a..b", " 0.1.2", "v0.1.2", "-1.0.0"),
+                         case_names::by_text());
 
 TEST(Semver, BuildVersionIsTheParsedForm) {
   const auto v = SemanticVersion::parse("0.1.2");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "shell/application_builder.hpp"
 #include "shell/invoke_key.hpp"
 
@@ -90,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExtensionListRule,
                                            RegistrationCase{{"a", "b", "c"}, {"a", "b", "c"}},
                                            RegistrationCase{{"a", "b", "a"}, {"b", "a"}},
                                            RegistrationCase{{"a", "a", "a"}, {"a"}},
-                                           RegistrationCase{{"a", "b", "c", "b", "a"}, {"c", "b", "a"}}));
+                                           RegistrationCase{{"a", "b", "c", "b", "a"}, {"c", "b", "a"}}),
+                         case_names::by([](const RegistrationCase& c) {
+                           std::string names;
+                           for (const auto& name : c.registered) names += name + " ";
+                           return names;
+                         }));
 
 }  // namespace
 }  // namespace velomarch::shell

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch {
 namespace {
 
@@ -18,13 +20,16 @@ TEST_P(UrlOrigin, FillsInTheDefaultPort) {
   EXPECT_EQ(u->origin(), GetParam().origin);
 }
 
+std::string url_origin_case_name(const OriginCase& c) { return c.url; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrlOrigin,
     testing::Values(OriginCase{"https://app.velomarch.com/", {"https", "app.velomarch.com", 443}},
                     OriginCase{"https://app.velomarch.com:443/x?y#z", {"https", "app.velomarch.com", 443}},
                     OriginCase{"HTTP://App.Velomarch.COM:8080", {"http", "app.velomarch.com", 8080}},
                     OriginCase{"http://user:pw@ipc.localhost/a", {"http", "ipc.localhost", 80}},
-                    OriginCase{"custom://thing/x", {"custom", "thing", std::nullopt}}));
+                    OriginCase{"custom://thing/x", {"custom", "thing", std::nullopt}}),
+    case_names::by(url_origin_case_name));
 
 // A name whose first labels look like an address is still the whole name; a web URL's host that
 // ends in a number is an IPv4 address in any form browsers accept, and means that address.
@@ -47,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OriginCase{"https://0x10/", {"https", "0.0.0.16", 443}},
                     // Hosts of other schemes are names whatever they look like.
                     OriginCase{"custom://0x7f.1/", {"custom", "0x7f.1", std::nullopt}},
-                    OriginCase{"custom://1.2.3.4.x/", {"custom", "1.2.3.4.x", std::nullopt}}));
+                    OriginCase{"custom://1.2.3.4.x/", {"custom", "1.2.3.4.x", std::nullopt}}),
+    case_names::by(url_origin_case_name));
 
 TEST(Url, RejectsRelativeAndMalformedText) {
   for (const char* text : {"", "index.html", "/index.html", "://x", "http://exa mple.com/"})
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"https://0x7f.1/a", "https://127.0.0.1/a"},
                     TextCase{"http://010.0.0.1", "http://8.0.0.1/"}, TextCase{"https://1.2.3.4./", "https://1.2.3.4/"},
                     TextCase{"ws://4294967295", "ws://255.255.255.255/"},
-                    TextCase{"custom://0x7f.1", "custom://0x7f.1"}, TextCase{"http://h:65535", "http://h:65535/"}));
+                    TextCase{"custom://0x7f.1", "custom://0x7f.1"}, TextCase{"http://h:65535", "http://h:65535/"}),
+    case_names::by([](const TextCase& c) { return c.text; }));
 
 TEST(Url, ResolvesRelativeReferences) {
   const auto base = *Url::parse("https://app.velomarch.com/");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch {
 namespace {
 
@@ -74,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"https://other.example/x", false, true, "https://other.example/x"},
                     AddressCase{"http://other.example/", true, false, "http://other.example/"},
                     AddressCase{"mailto:someone@example.com", false, true, "mailto:someone@example.com"},
-                    AddressCase{"custom://thing/path", false, true, "custom://thing/path"}));
+                    AddressCase{"custom://thing/path", false, true, "custom://thing/path"}),
+    case_names::by([](const AddressCase& c) {
+      return std::string(c.address) + (c.use_https ? " https" : "") + (c.with_frontend ? "" : " no frontend");
+    }));
 
 TEST(PageAddress, ClassifiesByScheme) {
   EXPECT_EQ(PageAddress::from_text("index.html").kind, PageAddress::Kind::AppPath);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace velomarch::windows_path {
 namespace {
 
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         // names no device.
         OnePathCase{"CON", "CON", ".", "CON", "", false}, OnePathCase{"CONC", "CONC", ".", "CONC", "", false},
         OnePathCase{"d\xC3\xA9j\xC3\xA0/vu.txt", "d\xC3\xA9j\xC3\xA0\\vu.txt", "d\xC3\xA9j\xC3\xA0", "vu.txt", ".txt",
-                    false}));
+                    false}),
+    case_names::by([](const OnePathCase& c) { return c.path; }));
 
 struct ManyPathsCase {
   std::vector<std::string> parts;
@@ -69,6 +72,14 @@ struct ManyPathsCase {
 class Join : public testing::TestWithParam<ManyPathsCase> {};
 
 TEST_P(Join, JoinsThenNormalizes) { EXPECT_EQ(join(GetParam().parts), GetParam().expected); }
+
+// Empty parts matter to joining and resolving, so they show.
+std::string parts_case_name(const ManyPathsCase& c) {
+  if (c.parts.empty()) return std::string("none");
+  std::string name;
+  for (const auto& part : c.parts) name += (part.empty() ? "empty" : part) + " ";
+  return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, Join,
                          testing::Values(ManyPathsCase{{}, "."}, ManyPathsCase{{""}, "."}, ManyPathsCase{{"", ""}, "."},
@@ -81,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Join,
                                          // A share only from the first part.
                                          ManyPathsCase{{"\\", "\\server\\share"}, "\\server\\share"},
                                          ManyPathsCase{{"a", "../../b"}, "..\\b"}, ManyPathsCase{{"", "C:"}, "C:."},
-                                         ManyPathsCase{{"a", "", "b"}, "a\\b"}));
+                                         ManyPathsCase{{"a", "", "b"}, "a\\b"}),
+                         case_names::by(parts_case_name));
 
 class Resolve : public testing::TestWithParam<ManyPathsCase> {};
 
@@ -102,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ManyPathsCase{{"\\\\server\\share\\a", "..", ".."}, "\\\\server\\share\\"},
                     ManyPathsCase{{"//server/share", "x/"}, "\\\\server\\share\\x"},
                     ManyPathsCase{{"a/", "b/"}, "C:\\Users\\me\\app\\a\\b"},
-                    ManyPathsCase{{"C:"}, "C:\\Users\\me\\app"}, ManyPathsCase{{"\\x"}, "C:\\x"}));
+                    ManyPathsCase{{"C:"}, "C:\\Users\\me\\app"}, ManyPathsCase{{"\\x"}, "C:\\x"}),
+    case_names::by(parts_case_name));
 
 // The development host's current directory is a Linux one; it reads as a rooted path.
 TEST(Resolve, LinuxCurrentDirectoryIsRooted) {
@@ -132,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BasenameCase{"C:x.txt", ".txt", "x"}, BasenameCase{"file", "", "file"},
                     BasenameCase{"a.b", "c", "a.b"},
                     // Node answers "C/" and "//" here, keeping separators it drops everywhere else.
-                    BasenameCase{"dir/C/", "xC", "C"}, BasenameCase{"//", "x", ""}));
+                    BasenameCase{"dir/C/", "xC", "C"}, BasenameCase{"//", "x", ""}),
+    case_names::by([](const BasenameCase& c) { return std::string(c.path) + " " + c.ext; }));
 
 }  // namespace
 }  // namespace velomarch::windows_path
