@@ -1,9 +1,7 @@
-// The only translation unit that compiles Boost.URL's implementation.
 #include "core/url.hpp"
 
 #include <algorithm>
 #include <boost/url.hpp>
-#include <boost/url/src.hpp>
 #include <charconv>
 
 #include "core/ipv4_host.hpp"

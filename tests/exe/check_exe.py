@@ -56,6 +56,9 @@ ALLOWED_DLLS = (
 FORBIDDEN_DLLS = ("libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
                   "webview2loader.dll")
 
+# What a user downloads: the ceiling the build must stay under (1.5 MiB).
+MAX_EXE_BYTES = 1_572_864
+
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 RESOURCE_TYPE_NAMES = {1: "RT_CURSOR", 2: "RT_BITMAP", 3: "RT_ICON", 4: "RT_MENU",
                        5: "RT_DIALOG", 6: "RT_STRING", 9: "RT_ACCELERATOR",
@@ -296,6 +299,11 @@ def check_machine(exe_bytes, report):
         report.fail("machine", "no PE signature at offset 0x%X" % pe_offset)
         return
     report.expect("machine", 0x8664, machine, lambda v: "0x%04X%s" % (v, " (x86-64)" if v == 0x8664 else ""))
+
+
+def check_size(size, report):
+    if size > MAX_EXE_BYTES:
+        report.fail("size", "%d bytes, over the ceiling of %d bytes (1.5 MiB)" % (size, MAX_EXE_BYTES))
 
 
 def check_imports(dlls, report):
@@ -590,6 +598,7 @@ def check_exe(exe, rgba_file, objdump, wrestool):
         return report
 
     check_machine(exe_bytes, report)
+    check_size(len(exe_bytes), report)
     try:
         info = parse_objdump(run_tool([objdump, "-p", exe]).decode(errors="replace"))
     except RuntimeError as exc:
@@ -663,11 +672,14 @@ def main(argv=None):
         print(line)
     if report.failures:
         print("%s: %d check(s) failed" % (args.exe, len(report.failures)))
-        return 1
-    print("OK %s: PE32+ x86-64 GUI subsystem 6.0, system DLL imports only, "
-          "%d icons + group 32512, version %s, common-controls manifest, window icon pixels match"
-          % (args.exe, len(ICON_SIZES), EXPECTED_STRINGS["FileVersion"]))
-    return 0
+    else:
+        print("OK %s: PE32+ x86-64 GUI subsystem 6.0, system DLL imports only, "
+              "%d icons + group 32512, version %s, common-controls manifest, window icon pixels match"
+              % (args.exe, len(ICON_SIZES), EXPECTED_STRINGS["FileVersion"]))
+    if os.path.isfile(args.exe):
+        size = os.path.getsize(args.exe)
+        print("size %s: %d bytes (%.2f MiB; ceiling %d bytes)" % (args.exe, size, size / 1048576, MAX_EXE_BYTES))
+    return 1 if report.failures else 0
 
 
 if __name__ == "__main__":

@@ -171,6 +171,18 @@ class ImportTests(unittest.TestCase):
         self.assertEqual(failed_fields(failures_of(check_exe.check_imports, [])), {"imports"})
 
 
+class SizeTests(unittest.TestCase):
+    def test_ceiling_is_inclusive(self):
+        cases = [(0, set()), (check_exe.MAX_EXE_BYTES, set()), (check_exe.MAX_EXE_BYTES + 1, {"size"})]
+        for size, fields in cases:
+            with self.subTest(size):
+                self.assertEqual(failed_fields(failures_of(check_exe.check_size, size)), fields)
+
+    def test_failure_names_size_and_ceiling(self):
+        lines = failures_of(check_exe.check_size, 2_631_680)
+        self.assertEqual(lines, ["FAIL size: 2631680 bytes, over the ceiling of 1572864 bytes (1.5 MiB)"])
+
+
 OBJDUMP_GOOD = """
 x.exe:     file format pei-x86-64
 
@@ -606,6 +618,20 @@ class WholeExeTests(unittest.TestCase):
         rc, out = run_checker(EXE, os.path.join(self.tmp, "nope.rgba"))
         self.assertEqual(rc, 1, out)
         self.assertIn("cannot read RGBA file", out)
+
+    def test_size_line_is_printed(self):
+        rc, out = run_checker(EXE)
+        self.assertEqual(rc, 0, out)
+        self.assertRegex(out, r"size .*: %d bytes \(\d+\.\d\d MiB; ceiling 1572864 bytes\)" % os.path.getsize(EXE))
+
+    def test_oversized_exe_fails(self):
+        path = os.path.join(self.tmp, "velomarch.exe")
+        with open(EXE, "rb") as src, open(path, "wb") as dst:
+            dst.write(src.read())
+            dst.write(bytes(check_exe.MAX_EXE_BYTES))  # overlay bytes: headers and resources unchanged
+        rc, out = run_checker(path)
+        self.assertEqual(rc, 1, out)
+        self.assertEqual(failed_fields(out.splitlines()), {"size"}, out)
 
     def test_not_an_exe_fails(self):
         path = os.path.join(self.tmp, "velomarch.exe")
