@@ -1,6 +1,6 @@
 // Model menus as Win32 shows them, under Wine: the menu bar read back with GetMenu and
 // GetMenuItemInfo, kept in step with every change, items chosen through WM_COMMAND, an accelerator
-// and a pop-up, and the About dialog's text.
+// and a pop-up, and the About dialog's text and icon.
 #include <gtest/gtest.h>
 
 #include "config/application_context.hpp"
@@ -313,6 +313,68 @@ TEST_F(Win32MenuTest, TakingTheBarAwayLeavesTheWindowWithout) {
   ASSERT_TRUE(platform->set_menu_bar("main", nullptr));
   EXPECT_EQ(GetMenu(window->hwnd()), nullptr);
   EXPECT_EQ(platform->set_menu_bar("other", nullptr).error(), "window not found");
+}
+
+// Once the dialog titled `title` is open, notes the side of the icon it shows (0: none) and
+// closes it; the result is read after the dialog's own loop has returned.
+struct DialogProbe {
+  std::wstring title;
+  int icon_side = -1;  // -1: the dialog never opened
+};
+DialogProbe* probe = nullptr;
+
+void probe_dialog(DialogProbe& wanted) {
+  probe = &wanted;
+  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND dialog = probe ? FindWindowW(L"#32770", probe->title.c_str()) : nullptr;
+    if (!dialog) return;
+    KillTimer(nullptr, id);
+    probe->icon_side = 0;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM) -> BOOL {
+          if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) return TRUE;
+          const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+          ICONINFO info{};
+          if (!icon || !GetIconInfo(icon, &info)) return TRUE;
+          BITMAP bitmap{};
+          GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+          probe->icon_side = bitmap.bmWidth;
+          if (info.hbmColor) DeleteObject(info.hbmColor);
+          if (info.hbmMask) DeleteObject(info.hbmMask);
+          return FALSE;
+        },
+        0);
+    probe = nullptr;
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+}
+
+TEST_F(Win32MenuTest, TheAboutDialogShowsTheRecordsIcon) {
+  auto about = [&](std::shared_ptr<const modules::Image> icon) {
+    MenuItem::Init init;
+    init.kind = MenuKind::Predefined;
+    init.id = "about";
+    init.text = "About VELOMARCH";
+    init.predefined = Predefined::About;
+    init.about = modules::AboutRecord{};
+    init.about->name = "VELOMARCH";
+    init.about->icon = std::move(icon);
+    init.observer = platform;
+    return std::make_shared<MenuItem>(std::move(init));
+  };
+  // A side no stock icon has, so the dialog's icon is known to be the record's.
+  auto image = modules::Image::create(std::vector<std::uint8_t>(20 * 20 * 4, 0xC0), 20, 20).value();
+  DialogProbe with_icon{L"About VELOMARCH"};
+  probe_dialog(with_icon);
+  run_predefined_action(*about(image), window->hwnd(), loop);
+  EXPECT_EQ(with_icon.icon_side, 20);
+
+  DialogProbe without{L"About VELOMARCH"};
+  probe_dialog(without);
+  run_predefined_action(*about(nullptr), window->hwnd(), loop);
+  EXPECT_GE(without.icon_side, 0) << "the dialog opened";
+  EXPECT_NE(without.icon_side, 20);
 }
 
 TEST(AboutDialog, ShowsTheRecordLineByLine) {

@@ -1,9 +1,12 @@
 #include "platform/windows/menu/predefined_actions.hpp"
 
+#include <commctrl.h>
+
 #include <map>
 #include <vector>
 
 #include "core/text_concat.hpp"
+#include "platform/windows/shell/window_icon.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
@@ -58,10 +61,30 @@ void toggle_full_screen(HWND window) {
                SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 }
 
+// A message box shows only icons of resources: the record's own icon needs a task dialog.
+bool show_about_with_icon(const modules::Image& image, HWND window, const std::wstring& title,
+                          const std::wstring& text) {
+  const HICON icon = icon_from_rgba(image.rgba(), static_cast<int>(image.width()), static_cast<int>(image.height()));
+  if (!icon) return false;
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = window;
+  config.dwFlags = TDF_USE_HICON_MAIN | TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_OK_BUTTON;
+  config.pszWindowTitle = title.c_str();
+  config.hMainIcon = icon;
+  config.pszContent = text.c_str();
+  const bool shown = SUCCEEDED(TaskDialogIndirect(&config, nullptr, nullptr, nullptr));
+  DestroyIcon(icon);
+  return shown;
+}
+
 void show_about(const modules::MenuItem& item, HWND window) {
   const modules::AboutRecord about = item.about().value_or(modules::AboutRecord{});
   const std::wstring title = widen(item.text().empty() ? "About" : item.text());
-  MessageBoxW(window, about_text(about).c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+  const std::wstring text = about_text(about);
+  if (about.icon && show_about_with_icon(*about.icon, window, title, text)) return;
+  MessageBoxW(window, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 }  // namespace
 
