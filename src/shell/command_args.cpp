@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/json.hpp"
 #include "core/text.hpp"
 
 namespace velomarch {
@@ -16,12 +17,13 @@ std::string format_float(double d) {
   if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
   if (d == 0) return std::signbit(d) ? "-0.0" : "0.0";
 
-  char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific).ptr;
-  std::string_view sci(buf, static_cast<std::size_t>(end - buf));  // "-1.2345e+07"
+  // Boost.JSON writes a finite double as its shortest round-trip digits in scientific form, as
+  // std::to_chars would; using it keeps a second float formatter (about 150 KB) out of the exe.
+  const std::string text = json::serialize(json::value(d));
+  std::string_view sci = text;  // "-1.2345E7"
   std::string out;
   if (sci.front() == '-') out += '-', sci.remove_prefix(1);
-  const auto e = sci.find('e');
+  const auto e = sci.find_first_of("eE");
   std::string digits;
   for (char c : sci.substr(0, e))
     if (c != '.') digits += c;
