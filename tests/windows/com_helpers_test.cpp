@@ -1,9 +1,11 @@
 // The COM helpers: reference counting of ComPtr, handlers made from lambdas, HRESULT checks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
+#include "case_name.hpp"
 #include "platform/windows/webview2/webview2.hpp"
 
 namespace velomarch::webview2 {
@@ -87,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Codes, CheckHr,
                                            HresultCase{HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), true,
                                                        "CreateCoreWebView2Controller failed: 0x80070002"},
                                            HresultCase{static_cast<HRESULT>(0x8007139F), true,
-                                                       "CreateCoreWebView2Controller failed: 0x8007139F"}));
+                                                       "CreateCoreWebView2Controller failed: 0x8007139F"}),
+                         case_names::by([](const HresultCase& c) {
+                           char code[16];
+                           std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(c.hr));
+                           return std::string(code);
+                         }));
 
 }  // namespace
 }  // namespace velomarch::webview2

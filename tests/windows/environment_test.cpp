@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "case_name.hpp"
 #include "platform/windows/webview2/browser_arguments.hpp"
 #include "platform/windows/webview2/data_folder.hpp"
 #include "platform/windows/webview2/environment_options.hpp"
@@ -130,7 +131,8 @@ TEST_P(LocaleNames, ComeFromTheLanguageIdentifier) { EXPECT_EQ(locale_name_of(Ge
 INSTANTIATE_TEST_SUITE_P(Languages, LocaleNames,
                          ::testing::Values(LanguageCase{0x0409, L"en-US"}, LanguageCase{0x0407, L"de-DE"},
                                            LanguageCase{0x0804, L"zh-CN"}, LanguageCase{0x0007, L"de"},
-                                           LanguageCase{0x0011, L"ja"}));
+                                           LanguageCase{0x0011, L"ja"}),
+                         case_names::by([](const LanguageCase& c) { return c.name; }));
 
 TEST(UserLanguage, WindowsNamesTheUsersLanguage) { EXPECT_FALSE(user_default_ui_language().empty()); }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "platform/windows/opener/path_text.hpp"
 
 namespace velomarch::windows {
@@ -24,12 +25,15 @@ TEST_P(VerbatimPrefix, IsDroppedKeepingTheRestUsable) {
   EXPECT_EQ(drop_verbatim_prefix(GetParam().in), GetParam().out);
 }
 
+const wchar_t* path_case_name(const TextCase& c) { return c.in; }
+
 INSTANTIATE_TEST_SUITE_P(Opener, VerbatimPrefix,
                          ::testing::Values(TextCase{L"\\\\?\\C:\\a\\b.txt", L"C:\\a\\b.txt"},
                                            TextCase{L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x"},
                                            TextCase{L"C:\\a", L"C:\\a"}, TextCase{L"\\\\server\\s", L"\\\\server\\s"},
                                            TextCase{L"\\\\.\\C:\\a", L"\\\\.\\C:\\a"}, TextCase{L"\\\\?\\", L""},
-                                           TextCase{L"", L""}));
+                                           TextCase{L"", L""}),
+                         case_names::by(path_case_name));
 
 class ParentFolder : public ::testing::TestWithParam<TextCase> {};
 
@@ -48,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{L"C:", nullptr}, TextCase{L"\\\\server\\share\\x", L"\\\\server\\share\\"},
                       TextCase{L"\\\\server\\share", nullptr}, TextCase{L"\\\\server\\share\\", nullptr},
                       TextCase{L"\\\\.\\C:\\x", L"\\\\.\\C:\\"}, TextCase{L"\\\\.\\C:", nullptr},
-                      TextCase{L"\\", nullptr}));
+                      TextCase{L"\\", nullptr}),
+    case_names::by(path_case_name));
 
 class ProgramArgument : public ::testing::TestWithParam<TextCase> {};
 
@@ -71,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{L"https://x/ --new-window evil", L"\"https://x/ --new-window evil\""},
                       TextCase{L"C:\\My Files\\", L"\"C:\\My Files\\\\\""}, TextCase{L"", L"\"\""},
                       TextCase{L"say \"hi\"", L"\"say \\\"hi\\\"\""}, TextCase{L"a\\\"b", L"\"a\\\\\\\"b\""},
-                      TextCase{L"tab\there", L"\"tab\there\""}));
+                      TextCase{L"tab\there", L"\"tab\there\""}),
+    case_names::by(path_case_name));
 
 }  // namespace
 }  // namespace velomarch::windows

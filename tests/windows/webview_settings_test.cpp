@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "support/com_fakes.hpp"
 
 namespace velomarch::webview2 {
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                                              "IsPinchZoomEnabled=0", "IsSwipeNavigationEnabled=0"})},
                       LevelCase{
                           9, base_and({"UserAgent=VeloMarch-App", "IsGeneralAutofillEnabled=1", "IsPinchZoomEnabled=0",
-                                       "IsSwipeNavigationEnabled=0", "IsNonClientRegionSupportEnabled=1"})}));
+                                       "IsSwipeNavigationEnabled=0", "IsNonClientRegionSupportEnabled=1"})}),
+    case_names::by([](const LevelCase& c) { return std::string("level ") + std::to_string(c.level); }));
 
 TEST(WebviewSettings, WindowChoicesReachTheirSettings) {
   WindowRecord window = main_window_record();
