@@ -55,6 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{L"\\", nullptr}),
     case_names::by(path_case_name));
 
+struct PlaceCase {
+  const wchar_t* path;
+  bool network_or_device;
+};
+
+class PathPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PathPlace, SharesAndDevicesAreToldFromLocalPaths) {
+  EXPECT_EQ(is_network_or_device_path(GetParam().path), GetParam().network_or_device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opener, PathPlace,
+                         ::testing::Values(PlaceCase{L"\\\\host\\share\\x", true}, PlaceCase{L"//host/share/x", true},
+                                           PlaceCase{L"\\/host\\share", true}, PlaceCase{L"\\\\.\\pipe\\x", true},
+                                           PlaceCase{L"\\\\?\\GLOBALROOT\\x", true}, PlaceCase{L"C:\\a\\b", false},
+                                           PlaceCase{L"C:/a", false}, PlaceCase{L"\\a\\b", false},
+                                           PlaceCase{L"a", false}, PlaceCase{L"", false}));
+
 class ProgramArgument : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ProgramArgument, StaysOneArgumentAsWritten) {

@@ -162,6 +162,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"EmptyAfterMissing", {"@\\missing", ""}, "path doesn't exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A share is refused on its text alone: not even its existence is asked, which would open a
+// connection to the host and offer it the user's credentials. Local drive paths go on as before.
+TEST_F(OpenerFiles, NetworkAndDevicePathsAreRefusedWithoutBeingTouched) {
+  std::vector<std::string> asked;
+  ShellCalls calls = shell.calls();
+  const auto real_attributes = calls.file_attributes;
+  calls.file_attributes = [&](LPCWSTR p) {
+    asked.push_back(narrow(p));
+    return real_attributes(p);
+  };
+  const auto reveal_with = [&](const std::vector<std::string>& paths) {
+    auto done = WindowsOpener(calls).reveal(paths);
+    return done ? std::string("ok") : done.error();
+  };
+  for (const char* refused : {"\\\\host\\share\\x", "//host/share/x", "\\\\?\\UNC\\host\\share\\x", "\\\\.\\pipe\\x"}) {
+    EXPECT_EQ(
+        reveal_with({path("\\one\\a.txt"), refused}).rfind("Not allowed to reveal network or device path \\\\", 0), 0u)
+        << refused;
+  }
+  EXPECT_EQ(reveal_with({"\\\\host\\share\\x"}), "Not allowed to reveal network or device path \\\\host\\share\\x");
+  // Only the local file ahead of each refused one was looked at, and nothing was opened.
+  EXPECT_EQ(asked, std::vector<std::string>(4, path("\\one\\a.txt")));
+  EXPECT_EQ(shell.log, Log{});
+  EXPECT_EQ(reveal_with({path("\\one\\a.txt")}), "ok");
+}
+
 TEST_F(OpenerFiles, ANulIsFoundWhereverItIs) {
   const std::string with_nul = path("\\one\\a.txt") + std::string(1, '\0') + "x";
   EXPECT_EQ(reveal({with_nul}), "strings passed to WinAPI cannot contain NULs");

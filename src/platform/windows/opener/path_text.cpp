@@ -32,6 +32,10 @@ std::wstring drop_verbatim_prefix(std::wstring_view path) {
   return std::wstring(path);
 }
 
+bool is_network_or_device_path(std::wstring_view path) {
+  return path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]);
+}
+
 std::optional<std::wstring> parent_folder(std::wstring_view path) {
   const std::size_t root = root_length(path);
   std::size_t end = path.size();

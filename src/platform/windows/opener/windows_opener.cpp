@@ -155,6 +155,10 @@ shell::Status WindowsOpener::reveal(const std::vector<std::string>& paths) {
   for (const std::string& text : paths) {
     auto path = absolute(drop_verbatim_prefix(widen(text)));
     if (!path) return shell::Error{path.error()};
+    // Checked on the absolute text, which the system made without touching the file system: a
+    // relative path under a share's current folder is refused as well.
+    if (is_network_or_device_path(path.value()))
+      return shell::Error{"Not allowed to reveal network or device path " + narrow(path.value())};
     if (calls_.file_attributes(path.value().c_str()) == INVALID_FILE_ATTRIBUTES)
       return shell::Error{"path doesn't exist"};
     absolute_paths.push_back(std::move(path).value());
