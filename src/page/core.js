@@ -1,8 +1,27 @@
 // The page's side of a call: callback registration, the call itself, and custom-scheme addresses.
+// The built-ins are taken before any page script runs, so a page that replaces them (or puts its
+// own members on the callback map) cannot redirect calls or replies.
 (function () {
+  'use strict';
   const osName = __TEMPLATE_os_name__;
   const protocolScheme = __TEMPLATE_protocol_scheme__;
   const internals = window.__SHELL_INTERNALS__;
+  const reflectApply = Reflect.apply;
+  const uncurry = (fn) => (self, a, b) => reflectApply(fn, self, [a, b]);
+  const mapGet = uncurry(Map.prototype.get);
+  const mapSet = uncurry(Map.prototype.set);
+  const mapDelete = uncurry(Map.prototype.delete);
+  const getRandomValues = uncurry(Crypto.prototype.getRandomValues);
+  const crypto = window.crypto;
+  const encode = encodeURIComponent;
+  const startInterval = setInterval;
+  const stopInterval = clearInterval;
+  const consoleWarn = console.warn;
+  const PromiseConstructor = Promise;
+  const Uint32 = Uint32Array;
+  const arrayPush = Array.prototype.push;
+  const queuePush = (list, item) => reflectApply(arrayPush, list, [item]);
+  const queueShift = uncurry(Array.prototype.shift);
   const callbacks = new Map();
 
   function define(name, value) {
@@ -10,15 +29,15 @@
   }
 
   function convertFileSrc(filePath, protocol = 'asset') {
-    const path = encodeURIComponent(filePath);
+    const path = encode(filePath);
     return osName === 'windows' || osName === 'android'
       ? `${protocolScheme}://${protocol}.localhost/${path}`
       : `${protocol}://localhost/${path}`;
   }
 
   function transformCallback(callback, once = false) {
-    const id = window.crypto.getRandomValues(new Uint32Array(1))[0];
-    callbacks.set(id, (data) => {
+    const id = getRandomValues(crypto, new Uint32(1))[0];
+    mapSet(callbacks, id, (data) => {
       if (once) {
         unregisterCallback(id);
       }
@@ -28,17 +47,17 @@
   }
 
   function unregisterCallback(id) {
-    callbacks.delete(id);
+    mapDelete(callbacks, id);
   }
 
   function runCallback(id, data) {
-    const callback = callbacks.get(id);
+    const callback = mapGet(callbacks, id);
     if (callback) {
       callback(data);
     } else {
-      console.warn(
+      reflectApply(consoleWarn, console, [
         `[VELOMARCH] Couldn't find callback id ${id}. This happens when the page was reloaded while a native ` +
-        'operation was still running.');
+        'operation was still running.']);
     }
   }
 
@@ -48,7 +67,7 @@
 
   function flushQueue() {
     while (queue.length > 0) {
-      internals.ipc(queue.shift());
+      internals.ipc(queueShift(queue));
     }
   }
 
@@ -58,11 +77,11 @@
       internals.ipc(message);
       return;
     }
-    queue.push(message);
+    queuePush(queue, message);
     if (waitTimer === null) {
-      waitTimer = setInterval(() => {
+      waitTimer = startInterval(() => {
         if (internals.ipc) {
-          clearInterval(waitTimer);
+          stopInterval(waitTimer);
           waitTimer = null;
           flushQueue();
         }
@@ -71,7 +90,7 @@
   }
 
   function invoke(cmd, args = {}, options) {
-    return new Promise((resolve, reject) => {
+    return new PromiseConstructor((resolve, reject) => {
       const callback = transformCallback((result) => {
         resolve(result);
         unregisterCallback(error);

@@ -1,27 +1,68 @@
-function (message) {
+function (message, builtIns) {
   // Binary payloads travel as the request body itself; everything else as JSON. A plain array
   // counts as bytes, so it is turned into them here: handed to fetch as it is, it would go out as
-  // its comma-separated text.
-  if (message instanceof ArrayBuffer || ArrayBuffer.isView(message)) {
+  // its comma-separated text. `builtIns` holds the built-ins as they were before any page script
+  // ran, so a page that replaces them changes nothing here.
+  const b = builtIns;
+  const numbers = (length, at) =>
+    b.reflectApply(b.arrayFrom, b.ArrayConstructor, [{ __proto__: null, length }, (unused, i) => at(i)]);
+  const hookOf = (value) => {
+    // Honoured only where the value's own class put it: not on a prototype every object shares.
+    // The depth limit stops a proxy that makes up an endless chain.
+    let holder = value;
+    for (let depth = 0; holder !== null && depth < 64; depth++, holder = b.getPrototypeOf(holder)) {
+      for (let i = 0; i < b.sharedPrototypes.length; i++) {
+        if (holder === b.sharedPrototypes[i]) {
+          return undefined;
+        }
+      }
+      const found = b.getOwnPropertyDescriptor(holder, '__SHELL_TO_IPC_KEY__');
+      if (found !== undefined) {
+        return b.hasOwn(found, 'value') && typeof found.value === 'function' ? found.value : undefined;
+      }
+    }
+    return undefined;
+  };
+  const isMap = (value) => {
+    try {
+      b.mapSize(value);
+      return true;
+    } catch (notAMap) {
+      return false;
+    }
+  };
+
+  if (b.isArrayBuffer(message) || b.isView(message)) {
     return { contentType: 'application/octet-stream', data: message };
   }
-  if (Array.isArray(message)) {
-    return { contentType: 'application/octet-stream', data: Uint8Array.from(message) };
+  if (b.isArray(message)) {
+    const length = message.length;
+    const bytes = new b.Uint8Array(length);
+    for (let i = 0; i < length; i++) {
+      bytes[i] = message[i];
+    }
+    return { contentType: 'application/octet-stream', data: bytes };
   }
-  const data = JSON.stringify(message, function (key, value) {
-    if (value instanceof Map) {
-      return Object.fromEntries(value.entries());
+  const data = b.stringify(message, function (key, value) {
+    if (value === null || typeof value !== 'object') {
+      return value;
     }
-    if (value instanceof Uint8Array) {
-      return Array.from(value);
+    if (isMap(value)) {
+      const entries = b.objectCreate(null);
+      b.mapForEach(value, (entry, name) => {
+        entries[name] = entry;
+      });
+      return entries;
     }
-    if (value instanceof ArrayBuffer) {
-      return Array.from(new Uint8Array(value));
+    if (b.typedArrayTag(value) === 'Uint8Array') {
+      return numbers(b.typedArrayLength(value), (i) => value[i]);
     }
-    if (value !== null && typeof value === 'object' && '__SHELL_TO_IPC_KEY__' in value) {
-      return value['__SHELL_TO_IPC_KEY__']();
+    if (b.isArrayBuffer(value)) {
+      const view = new b.Uint8Array(value);
+      return numbers(b.typedArrayLength(view), (i) => view[i]);
     }
-    return value;
+    const hook = hookOf(value);
+    return hook === undefined ? value : b.reflectApply(hook, value, []);
   });
-  return { contentType: 'application/json', data: data };
+  return { contentType: 'application/json', data };
 }
