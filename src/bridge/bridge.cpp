@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "bridge/call_message.hpp"
+#include "bridge/close_request.hpp"
+#include "bridge/event_bus.hpp"
 #include "bridge/scheme_request.hpp"
 #include "bridge/scheme_response.hpp"
 #include "bridge/script_reply.hpp"
@@ -59,8 +61,12 @@ void Bridge::handle_message(std::string_view webview_label, std::string_view mes
   if (!parsed) return webview->evaluate_script(console_error_script(parsed.error()));
   CallMessage& m = parsed.value();
 
-  ScriptReplyTarget target{webview, queue_, m.callback, m.error,
-                           m.cmd != shell::kFetchChannelDataCommand && !m.options.custom_protocol_ipc_blocked};
+  ScriptReplyTarget target{webview,
+                           queue_,
+                           m.callback,
+                           m.error,
+                           m.cmd != shell::kFetchChannelDataCommand && !m.options.custom_protocol_ipc_blocked,
+                           webview->document()};
   PageCall call{std::move(m.cmd),       m.callback, m.error, sender, std::move(m.payload), std::move(m.options.headers),
                 std::move(m.invoke_key)};
   dispatch(std::move(call), webview, script_reply_route(std::move(target)));
@@ -86,12 +92,16 @@ void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& we
   const std::string& window_label = webview->window_label();
   const std::string& webview_label = webview->label();
   auto verdict = access::check_call(*authority_, rules_, {call.cmd, call.url, window_label, webview_label});
-  if (auto* refusal = std::get_if<access::Refusal>(&verdict)) return std::move(route).fail(refusal->message);
+  if (auto* refusal = std::get_if<access::Refusal>(&verdict)) {
+    if (answer_close_request(call, window_label)) return std::move(route).reply(CallOutcome::ok_json("null"));
+    return std::move(route).fail(refusal->message);
+  }
   access::Dispatch& to = std::get<access::Dispatch>(verdict);
 
   const bool to_extension = to.target == access::Dispatch::Target::Extension;
-  shell::Invocation invocation{std::move(call), {}, window_label, webview_label, webview, std::move(to.grants),
-                               std::move(route)};
+  shell::Invocation invocation{
+      std::move(call), {}, window_label, webview_label, webview, webview->document(), std::move(to.grants),
+      std::move(route)};
   invocation.command = to_extension ? std::move(to.extension_command) : invocation.call.cmd;
   bool taken = false;
   try {
@@ -111,6 +121,15 @@ void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& we
   // A handler that declines leaves the invocation as it was.
   if (!taken && invocation.reply.pending())
     std::move(invocation.reply).fail(access::not_found_message(invocation.command));
+}
+
+bool Bridge::answer_close_request(const PageCall& call, const std::string& window_label) {
+  if (!is_close_answer(call, window_label)) return false;
+  if (access::classify_origin_kind(call.url, rules_) != access::CallOrigin::Kind::Local) return false;
+  auto bus = app_.state().get<EventBus>();
+  if (!bus || !bus->take_pending_close(window_label)) return false;
+  if (auto window = app_.windows().find(window_label)) window->destroy();
+  return true;
 }
 
 std::shared_ptr<Channel> Bridge::open_channel(CallbackId id, std::weak_ptr<shell::Webview> webview) {

@@ -43,6 +43,9 @@ class Bridge {
   ChannelDataQueue& channel_data() { return *queue_; }
 
  private:
+  // A refused call that answers the user's pending close request of its own window closes it.
+  VELOMARCH_LOOP_THREAD bool answer_close_request(const PageCall& call, const std::string& window_label);
+
   shell::Application& app_;
   std::shared_ptr<const access::PermissionAuthority> authority_;
   access::OriginRules rules_;

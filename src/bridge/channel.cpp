@@ -30,9 +30,9 @@ bool fits_inline(const ChannelBody& body) {
 }
 }  // namespace
 
-std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index,
-                           ChannelDataQueue& queue) {
-  if (!fits_inline(body)) return fetch_script(id, queue.store(std::move(body)), index);
+std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index, ChannelDataQueue& queue,
+                           std::string_view owner) {
+  if (!fits_inline(body)) return fetch_script(id, queue.store(std::move(body), owner), index);
   if (!index) return callback_script(id, inline_argument(body));
   return callback_script(id, "{ message: " + inline_argument(body) + ", index: " + std::to_string(*index) + " }");
 }
@@ -51,11 +51,15 @@ Channel::~Channel() {
 void Channel::send(ChannelBody body) {
   const std::uint64_t index = next_index_.fetch_add(1);
   // Nothing is parked for a page that is gone: nobody would ever fetch it.
-  if (auto webview = webview_.lock()) webview->evaluate_script(channel_script(id_, std::move(body), index, *queue_));
+  if (auto webview = webview_.lock())
+    webview->evaluate_script(channel_script(id_, std::move(body), index, *queue_, webview->label()));
 }
 
-void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, CallbackId id, ChannelBody body) {
-  webview.evaluate_script(channel_script(id, std::move(body), std::nullopt, queue));
+void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, CallbackId id, ChannelBody body,
+                              shell::DocumentNumber document) {
+  webview.evaluate_script_in(document, [id, body = std::move(body), &queue, owner = webview.label()]() mutable {
+    return channel_script(id, std::move(body), std::nullopt, queue, owner);
+  });
 }
 
 shell::Result<CallbackId> parse_channel(std::string_view text) {

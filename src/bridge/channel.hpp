@@ -25,9 +25,9 @@ inline constexpr std::size_t kChannelBytesLimit = 1024;
 inline constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
 
 // The script that delivers `body` on channel `id`: with `index` in the message form, without it in
-// the callback form. A large body is stored in `queue` first.
-std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index,
-                           ChannelDataQueue& queue);
+// the callback form. A large body is stored in `queue` first, for the webview labelled `owner`.
+std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index, ChannelDataQueue& queue,
+                           std::string_view owner = {});
 std::string channel_end_script(CallbackId id, std::uint64_t message_count);
 
 class Channel {
@@ -51,9 +51,9 @@ class Channel {
   std::atomic<std::uint64_t> next_index_{0};
 };
 
-// The callback form: one reply, no envelope.
+// The callback form: one reply, no envelope, for `document` of `webview` only.
 VELOMARCH_ANY_THREAD void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, CallbackId id,
-                                                   ChannelBody body);
+                                                   ChannelBody body, shell::DocumentNumber document = 0);
 
 // "__CHANNEL__:<id>": fails with "invalid channel string" or "invalid channel ID".
 shell::Result<CallbackId> parse_channel(std::string_view text);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 
@@ -21,18 +23,25 @@ struct ChannelBody {
   std::variant<Json, RawBytes> value;
 };
 
+// Each body is parked for one webview and answers only that webview's fetch: data ids are counted,
+// not secret, and another page must not read what was meant for this one.
 class ChannelDataQueue {
  public:
-  // Stores `body` under the next data id.
-  VELOMARCH_ANY_THREAD DataId store(ChannelBody body);
-  // Removes and returns the body; nothing if the id was never stored or was fetched already.
-  VELOMARCH_ANY_THREAD std::optional<ChannelBody> take(DataId id);
+  // Stores `body` under the next data id, for the webview labelled `owner`.
+  VELOMARCH_ANY_THREAD DataId store(ChannelBody body, std::string_view owner = {});
+  // Removes and returns the body; nothing if the id was never stored, was fetched already or was
+  // parked for another webview (it then stays for its own).
+  VELOMARCH_ANY_THREAD std::optional<ChannelBody> take(DataId id, std::string_view requester = {});
   VELOMARCH_ANY_THREAD std::size_t size() const;
 
  private:
   std::atomic<DataId> next_id_{0};
   mutable std::mutex mutex_;  // held only for one insert or removal
-  std::unordered_map<DataId, ChannelBody> entries_;
+  struct Parked {
+    std::string owner;
+    ChannelBody body;
+  };
+  std::unordered_map<DataId, Parked> entries_;
 };
 
 }  // namespace velomarch::bridge

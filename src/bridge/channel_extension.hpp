@@ -9,7 +9,8 @@
 namespace velomarch::bridge {
 
 // Fails with "missing channel id header" or "data not found".
-CallOutcome fetch_channel_data(ChannelDataQueue& queue, const HeaderMap& headers);
+// Answers only the webview labelled `requester` with data parked for it.
+CallOutcome fetch_channel_data(ChannelDataQueue& queue, const HeaderMap& headers, std::string_view requester = {});
 
 std::unique_ptr<shell::Extension> make_channel_extension(std::shared_ptr<ChannelDataQueue> queue);
 

@@ -23,12 +23,31 @@ std::string event_delivery_script(std::string_view event, std::string_view paylo
 }
 
 void EventBus::record(std::string_view webview_label, std::string_view window_label, std::string event, EventId id,
-                      ListenerTarget target) {
+                      ListenerTarget target, shell::DocumentNumber document) {
   std::lock_guard lock(mutex_);
   auto it = records_.find(webview_label);
   if (it == records_.end()) it = records_.emplace(std::string(webview_label), WebviewListeners{}).first;
+  WebviewListeners& webview = it->second;
+  // The listen's reply may come after the page has moved on; its listener went with its document.
+  if (document < webview.document) return;
+  if (document > webview.document) {
+    webview.by_event.clear();
+    webview.document = document;
+  }
+  webview.window_label = std::string(window_label);
+  webview.by_event[std::move(event)].push_back({id, std::move(target)});
+}
+
+void EventBus::document_created(std::string_view webview_label, std::string_view window_label,
+                                shell::DocumentNumber document) {
+  std::lock_guard lock(mutex_);
+  auto it = records_.find(webview_label);
+  if (it == records_.end()) it = records_.emplace(std::string(webview_label), WebviewListeners{}).first;
+  if (document < it->second.document) return;
   it->second.window_label = std::string(window_label);
-  it->second.by_event[std::move(event)].push_back({id, std::move(target)});
+  it->second.document = document;
+  it->second.by_event.clear();
+  if (auto pending = pending_close_.find(window_label); pending != pending_close_.end()) pending_close_.erase(pending);
 }
 
 void EventBus::remove(std::string_view webview_label, std::string_view event, EventId id) {
@@ -44,6 +63,14 @@ void EventBus::remove(std::string_view webview_label, std::string_view event, Ev
 void EventBus::forget_webview(std::string_view webview_label) {
   std::lock_guard lock(mutex_);
   if (auto it = records_.find(webview_label); it != records_.end()) records_.erase(it);
+}
+
+bool EventBus::take_pending_close(std::string_view window_label) {
+  std::lock_guard lock(mutex_);
+  auto it = pending_close_.find(window_label);
+  if (it == pending_close_.end()) return false;
+  pending_close_.erase(it);
+  return true;
 }
 
 shell::Status EventBus::emit(std::string_view event, const json::value& payload) {
@@ -79,7 +106,8 @@ void EventBus::deliver(const std::vector<ListenerTarget>& targets, std::string_v
         ids.push_back(l.id);
     if (ids.empty()) continue;
     if (auto webview = webviews_.find(webview_label))
-      webview->evaluate_script(event_delivery_script(event, payload_json, ids));
+      webview->evaluate_script_in(webview_records.document,
+                                  [script = event_delivery_script(event, payload_json, ids)] { return script; });
   }
 }
 
@@ -99,6 +127,10 @@ bool EventBus::prevents_close(std::string_view window_label) const {
 
 shell::CloseDecision EventBus::on_close_requested(std::string_view window_label) {
   const bool keep_open = prevents_close(window_label);
+  if (keep_open) {
+    std::lock_guard lock(mutex_);
+    pending_close_.emplace(window_label);
+  }
   deliver(ListenerTarget::window(std::string(window_label)), kCloseRequestedEvent, "null");
   return keep_open ? shell::CloseDecision::KeepOpen : shell::CloseDecision::Close;
 }

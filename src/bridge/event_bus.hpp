@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,15 @@ class EventBus {
   explicit EventBus(shell::LabelledSet<shell::Webview>& webviews) : webviews_(webviews) {}
 
   VELOMARCH_ANY_THREAD EventId next_event_id() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
+  // Records a listener of `document`; a document already replaced records nothing.
   VELOMARCH_ANY_THREAD void record(std::string_view webview_label, std::string_view window_label, std::string event,
-                                   EventId id, ListenerTarget target);
+                                   EventId id, ListenerTarget target, shell::DocumentNumber document = 0);
   VELOMARCH_ANY_THREAD void remove(std::string_view webview_label, std::string_view event, EventId id);
   VELOMARCH_ANY_THREAD void forget_webview(std::string_view webview_label);
+  // The webview shows a new document: the listeners of the ones before it are gone, and so is a
+  // pending close request of its window, which those documents were asked.
+  VELOMARCH_ANY_THREAD void document_created(std::string_view webview_label, std::string_view window_label,
+                                             shell::DocumentNumber document);
 
   // Native emits; a name that breaks the rule fails with
   // "only alphanumeric, '-', '/', ':', '_' permitted for event names: {}".
@@ -56,6 +62,8 @@ class EventBus {
   VELOMARCH_ANY_THREAD bool prevents_close(std::string_view window_label) const;
   // Decides, then emits the event to the window; for the window layer's close-requested hook.
   VELOMARCH_LOOP_THREAD shell::CloseDecision on_close_requested(std::string_view window_label);
+  // True once for each close request that a page held open; the page's answer may then close it.
+  VELOMARCH_ANY_THREAD bool take_pending_close(std::string_view window_label);
 
  private:
   struct Listener {
@@ -64,6 +72,7 @@ class EventBus {
   };
   struct WebviewListeners {
     std::string window_label;
+    shell::DocumentNumber document = 0;
     std::map<std::string, std::vector<Listener>, std::less<>> by_event;
   };
 
@@ -71,6 +80,7 @@ class EventBus {
   std::atomic<EventId> next_id_{0};
   mutable std::mutex mutex_;  // guards records_, and is held while delivery scripts are handed out
   std::map<std::string, WebviewListeners, std::less<>> records_;
+  std::set<std::string, std::less<>> pending_close_;  // window labels
 };
 
 }  // namespace velomarch::bridge

@@ -62,7 +62,7 @@ void EventExtension::listen(shell::Invocation&& call) {
   webview->evaluate_script(script, [bus = bus_, call = std::move(call), event = std::move(*event),
                                     target = std::move(*target), id](shell::Result<std::string> done) mutable {
     if (!done) return std::move(call.reply).fail(done.error());
-    bus->record(call.webview_label, call.window_label, std::move(event), id, std::move(target));
+    bus->record(call.webview_label, call.window_label, std::move(event), id, std::move(target), call.document);
     std::move(call.reply).reply(CallOutcome::ok_value(id));
   });
 }

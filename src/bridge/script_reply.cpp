@@ -14,17 +14,23 @@ bool is_object_or_array(std::string_view json_text) {
 void deliver(shell::Webview& webview, const ScriptReplyTarget& t, CallOutcome& outcome) {
   if (auto* json = std::get_if<CallOutcome::JsonSuccess>(&outcome.value)) {
     if (t.channel_allowed && is_object_or_array(json->json_text))
-      send_on_callback_channel(webview, *t.queue, t.callback, {ChannelBody::Json{std::move(json->json_text)}});
+      send_on_callback_channel(webview, *t.queue, t.callback, {ChannelBody::Json{std::move(json->json_text)}},
+                               t.document);
     else
-      webview.evaluate_script(reply_script(t.callback, json->json_text));
+      webview.evaluate_script_in(
+          t.document, [id = t.callback, text = std::move(json->json_text)] { return reply_script(id, text); });
   } else if (auto* bytes = std::get_if<CallOutcome::BytesSuccess>(&outcome.value)) {
     if (t.channel_allowed)
-      send_on_callback_channel(webview, *t.queue, t.callback, {std::move(bytes->bytes)});
+      send_on_callback_channel(webview, *t.queue, t.callback, {std::move(bytes->bytes)}, t.document);
     else
-      webview.evaluate_script(reply_script(t.callback, bytes_as_json_array(bytes->bytes)));
+      webview.evaluate_script_in(t.document, [id = t.callback, bytes = std::move(bytes->bytes)] {
+        return reply_script(id, bytes_as_json_array(bytes));
+      });
   } else {
-    webview.evaluate_script(
-        reply_script(t.error, json::serialize(std::get<CallOutcome::Failure>(outcome.value).value)));
+    webview.evaluate_script_in(t.document,
+                               [id = t.error, value = std::move(std::get<CallOutcome::Failure>(outcome.value).value)] {
+                                 return reply_script(id, json::serialize(value));
+                               });
   }
 }
 
@@ -45,7 +51,8 @@ void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome) {
     deliver(*webview, target, outcome);
   } catch (const std::exception& e) {
     // The page still learns that its call failed, with the reason.
-    webview->evaluate_script(reply_script(target.error, json_quote(e.what())));
+    webview->evaluate_script_in(target.document,
+                                [id = target.error, text = json_quote(e.what())] { return reply_script(id, text); });
   }
 }
 

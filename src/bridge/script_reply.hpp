@@ -17,9 +17,11 @@ struct ScriptReplyTarget {
   CallbackId error = 0;
   // False for the channel fetch itself and for calls whose page had to block the custom scheme.
   bool channel_allowed = true;
+  // The document that made the call: a reply arriving after it has gone is dropped.
+  shell::DocumentNumber document = 0;
 };
 
-// Delivers `outcome` to the page; a webview that is gone loses it.
+// Delivers `outcome` to the page; a webview or document that is gone loses it.
 VELOMARCH_ANY_THREAD void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome);
 
 shell::ReplyRoute script_reply_route(ScriptReplyTarget target);

@@ -4,6 +4,7 @@
 
 #include "bridge/bridge.hpp"
 #include "bridge/custom_schemes.hpp"
+#include "bridge/event_bus.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/window_events.hpp"
 #include "shell/wire_names.hpp"
@@ -48,6 +49,13 @@ void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> we
   webview->on_message([bridge, label = webview->label()](std::string message, Url sender) {
     bridge->handle_message(label, message, sender);
   });
+  // A listener, and a held-open close request, belong to the document that made them.
+  if (auto bus = app.state().get<EventBus>()) {
+    webview->on_document_created(
+        [bus, label = webview->label(), window = webview->window_label()](shell::DocumentNumber document) {
+          bus->document_created(label, window, document);
+        });
+  }
 
   app.webviews().add(webview);
   announce_webview_created(app, *webview);

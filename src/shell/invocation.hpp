@@ -19,6 +19,7 @@ struct Invocation {
   std::string window_label;
   std::string webview_label;
   std::weak_ptr<Webview> webview;  // the calling webview; gone once it closes
+  DocumentNumber document = 0;     // the webview's document that made the call
   std::optional<std::vector<access::CommandGrant>> grants;
   ReplyRoute reply;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A webview as the bridge sees it. The Windows layer implements it over WebView2, the Linux
 // development host over Chromium's DevTools protocol, the tests with a fake.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,13 @@ using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
 using MessageHandler = std::function<void(std::string message, Url sender)>;
 // The evaluation's result as JSON text, or the error that stopped it; run on the event-loop thread.
 using EvaluationDone = UniqueFunction<void(Result<std::string>)>;
+// The top-level document a webview shows: a number that rises with every new document (navigation,
+// reload). Replies and listener records are tied to the document that made the call.
+using DocumentNumber = std::uint64_t;
+// Called on the event-loop thread once a new top-level document exists, before its page runs.
+using DocumentCreatedHandler = std::function<void(DocumentNumber)>;
+// Makes a script when it is about to run: making one may park data that only that page can fetch.
+using ScriptMaker = UniqueFunction<std::string()>;
 
 class Webview {
  public:
@@ -60,6 +68,16 @@ class Webview {
   // gone is lost (and `done`, if given, receives an error).
   VELOMARCH_ANY_THREAD virtual void evaluate_script(std::string script) = 0;
   VELOMARCH_ANY_THREAD virtual void evaluate_script(std::string script, EvaluationDone done) = 0;
+
+  // A webview that cannot tell its documents apart reports one document for its whole life.
+  VELOMARCH_LOOP_THREAD virtual DocumentNumber document() const { return 0; }
+  VELOMARCH_LOOP_THREAD virtual void on_document_created(DocumentCreatedHandler) {}
+  // Makes and evaluates a script only if `document` is still the one shown when it would run;
+  // otherwise nothing is made, so nothing meant for a document reaches the one that replaced it.
+  VELOMARCH_ANY_THREAD virtual void evaluate_script_in(DocumentNumber document, ScriptMaker make) {
+    (void)document;
+    evaluate_script(make());
+  }
 };
 
 }  // namespace velomarch::shell

@@ -53,6 +53,8 @@ class Window {
   // Maximises the window, or restores it when it is maximised.
   VELOMARCH_LOOP_THREAD virtual void toggle_maximize() = 0;
   VELOMARCH_LOOP_THREAD virtual void on_close_requested(CloseRequestedHook hook) = 0;
+  // Closes the window at once, asking no one.
+  VELOMARCH_LOOP_THREAD virtual void destroy() = 0;
 };
 
 }  // namespace velomarch::shell

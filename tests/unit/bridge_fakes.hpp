@@ -99,6 +99,27 @@ class FakeWebview final : public shell::Webview {
       done(shell::Error{failure});
   }
 
+  shell::DocumentNumber document() const override { return document_; }
+  void on_document_created(shell::DocumentCreatedHandler handler) override { document_handler_ = std::move(handler); }
+  // Scripts for a document that has gone are never made; the fake counts them.
+  void evaluate_script_in(shell::DocumentNumber document, shell::ScriptMaker make) override {
+    if (document != document_) {
+      std::lock_guard lock(mutex_);
+      dropped_.push_back("for document " + std::to_string(document));
+      return;
+    }
+    evaluate_script(make());
+  }
+  // A navigation or reload: the page now shows a new document.
+  void new_document() {
+    ++document_;
+    if (document_handler_) document_handler_(document_);
+  }
+  std::vector<std::string> dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+  }
+
   std::vector<std::string> evaluated() const {
     std::lock_guard lock(mutex_);
     return evaluated_;
@@ -132,8 +153,11 @@ class FakeWebview final : public shell::Webview {
   std::string label_, window_label_;
   shell::LoopThreadId thread_;
   Url url_;
+  shell::DocumentNumber document_ = 0;
+  shell::DocumentCreatedHandler document_handler_;
   mutable std::mutex mutex_;
   std::vector<std::string> evaluated_;
+  std::vector<std::string> dropped_;
 };
 
 }  // namespace velomarch::testing

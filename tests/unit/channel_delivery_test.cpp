@@ -148,6 +148,32 @@ TEST(Fetch, ASecondFetchOfTheSameIdFindsNothingAndBytesComeBackAsBytes) {
             json::value("data not found"));
 }
 
+// Data ids are counted, so any page could guess one: parked data answers only its own webview,
+// and stays there for it when another asks.
+TEST(Fetch, ParkedDataAnswersOnlyTheWebviewItWasParkedFor) {
+  ChannelDataQueue queue;
+  const DataId id = queue.store({ChannelBody::Json{"[1]"}}, "main");
+  const HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
+  for (std::string_view other : {"other", "", "Main"}) {
+    EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(queue, headers, other).value).value,
+              json::value("data not found"))
+        << other;
+  }
+  EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(fetch_channel_data(queue, headers, "main").value).json_text, "[1]");
+}
+
+TEST(Fetch, AChannelParksItsDataForItsOwnWebview) {
+  auto queue = std::make_shared<ChannelDataQueue>();
+  auto webview = std::make_shared<testing::FakeWebview>("side", "main");
+  Channel channel(7, webview, queue);
+  channel.send_json(json_of_size(9000));
+  const HeaderMap headers{{"Shell-Channel-Id", "0"}};
+  EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(*queue, headers, "main").value).value,
+            json::value("data not found"));
+  EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(fetch_channel_data(*queue, headers, "side").value).json_text.size(),
+            9000u);
+}
+
 struct ChannelArgCase {
   json::value argument;
   std::string expected;  // the id, or the failure text

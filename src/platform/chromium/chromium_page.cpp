@@ -193,6 +193,18 @@ void ChromiumPage::evaluate(const std::string& script, EvaluationHandler done, b
       });
 }
 
+void ChromiumPage::evaluate_in_document(std::uint64_t document, shell::ScriptMaker make) {
+  std::weak_ptr<ChromiumPage> weak = weak_from_this();
+  loop_.post([weak, document, make = std::move(make)]() mutable {
+    auto page = weak.lock();
+    if (!page || page->document_ != document) return;
+    json::object params{{"expression", make()}, {"returnByValue", true}};
+    // A context that is gone makes Chromium refuse the evaluation, which is what is wanted.
+    if (page->document_context_) params["contextId"] = *page->document_context_;
+    page->client_->call("Runtime.evaluate", std::move(params), page->session_id_, [](const CommandReply&) {});
+  });
+}
+
 Evaluation ChromiumPage::evaluate_and_wait(const std::string& script, bool await_promise,
                                            std::chrono::milliseconds limit) {
   auto result = std::make_shared<std::optional<Evaluation>>();
@@ -248,6 +260,9 @@ void ChromiumPage::dispatch_event(const DevToolsEvent& event) {
       // The page target's id is its main frame's id.
       if (text_of(context, "name") == kCursorWorld && text_of(aux, "frameId") == target_id_)
         cursor_context_ = context_id;
+      const auto* is_default = aux.if_contains("isDefault");
+      if (text_of(aux, "frameId") == target_id_ && is_default && is_default->is_bool() && is_default->get_bool())
+        document_context_ = context_id;
     }
   } else if (m == "Runtime.executionContextDestroyed") {
     if (const auto* id = p.if_contains("executionContextId")) {
@@ -260,6 +275,11 @@ void ChromiumPage::dispatch_event(const DevToolsEvent& event) {
   } else if (m == "Page.frameNavigated") {
     const auto& frame = object_of(p, "frame");
     frame_urls_[text_of(frame, "id")] = text_of(frame, "url") + text_of(frame, "urlFragment");
+    if (text_of(frame, "id") == target_id_) {
+      ++document_;
+      document_context_.reset();
+      if (document_handler_) document_handler_(document_);
+    }
   } else if (m == "Page.navigatedWithinDocument") {
     frame_urls_[text_of(p, "frameId")] = text_of(p, "url");
   } else if (m == "Page.frameDetached") {

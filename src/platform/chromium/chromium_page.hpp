@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/chromium/task_loop.hpp"
 #include "shell/geometry.hpp"
 #include "shell/thread_affinity.hpp"
+#include "shell/webview.hpp"
 
 namespace velomarch::chromium {
 
@@ -63,6 +65,11 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   VELOMARCH_LOOP_THREAD void on_console(ConsoleHandler handler) { console_handler_ = std::move(handler); }
   VELOMARCH_LOOP_THREAD void on_load(std::function<void()> handler) { load_handler_ = std::move(handler); }
   VELOMARCH_LOOP_THREAD void on_closed(std::function<void()> handler) { closed_handler_ = std::move(handler); }
+  // Documents of the top-level frame, counted from 1 by their commits.
+  VELOMARCH_LOOP_THREAD std::uint64_t document() const { return document_; }
+  VELOMARCH_LOOP_THREAD void on_document_created(std::function<void(std::uint64_t)> handler) {
+    document_handler_ = std::move(handler);
+  }
   // Sees every intercepted request before it is routed (tests and diagnostics).
   VELOMARCH_LOOP_THREAD void observe_requests(std::function<void(const InterceptedRequest&)> observer) {
     observer_ = std::move(observer);
@@ -78,6 +85,9 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   // gives is waited for and its value reported.
   VELOMARCH_ANY_THREAD void evaluate(const std::string& script, EvaluationHandler done = {},
                                      bool await_promise = false);
+  // Evaluates only in `document`, and there only in its own script context, so a script cannot
+  // land in the document that replaced it even when the two cross in flight.
+  VELOMARCH_ANY_THREAD void evaluate_in_document(std::uint64_t document, shell::ScriptMaker make);
   // Runs the loop until the evaluation is done (or the limit passes).
   VELOMARCH_LOOP_THREAD Evaluation evaluate_and_wait(const std::string& script, bool await_promise = true,
                                                      std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -123,6 +133,9 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   ConsoleHandler console_handler_;
   std::function<void()> load_handler_;
   std::function<void()> closed_handler_;
+  std::function<void(std::uint64_t)> document_handler_;
+  std::uint64_t document_ = 0;
+  std::optional<std::int64_t> document_context_;  // the main world of the current document
   std::function<void(const InterceptedRequest&)> observer_;
   bool closed_ = false;
 

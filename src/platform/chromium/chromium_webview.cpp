@@ -1,5 +1,7 @@
 #include "platform/chromium/chromium_webview.hpp"
 
+#include "shell/wire_names.hpp"
+
 namespace velomarch::chromium {
 
 ChromiumWebview::ChromiumWebview(std::shared_ptr<ChromiumPage> page, std::string label, std::string window_label,
@@ -27,8 +29,11 @@ void ChromiumWebview::register_scheme(std::string name, shell::SchemeHandler han
 
 void ChromiumWebview::on_message(shell::MessageHandler handler) {
   page_->on_message([this, handler = std::move(handler)](std::string text, std::string sender) {
-    // A document the host has not seen navigate yet reports no address; it counts as the page's.
-    auto url = Url::parse(sender.empty() ? page_->url() : sender);
+    // The host counts documents by their navigations; the page's own notice adds nothing.
+    if (text == shell::kDocumentCreatedMessage) return;
+    // A sender the host cannot place gets no origin of its own: it must not borrow the top page's
+    // grants, so it counts as a blank document, which is remote.
+    auto url = Url::parse(sender.empty() ? std::string("about:blank") : sender);
     handler(std::move(text), url ? *url : Url());
   });
 }

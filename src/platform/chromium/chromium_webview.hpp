@@ -27,6 +27,14 @@ class ChromiumWebview : public shell::Webview {
   VELOMARCH_ANY_THREAD void evaluate_script(std::string script) override;
   VELOMARCH_ANY_THREAD void evaluate_script(std::string script, shell::EvaluationDone done) override;
 
+  VELOMARCH_LOOP_THREAD shell::DocumentNumber document() const override { return page_->document(); }
+  VELOMARCH_LOOP_THREAD void on_document_created(shell::DocumentCreatedHandler handler) override {
+    page_->on_document_created(std::move(handler));
+  }
+  VELOMARCH_ANY_THREAD void evaluate_script_in(shell::DocumentNumber document, shell::ScriptMaker make) override {
+    page_->evaluate_in_document(document, std::move(make));
+  }
+
   ChromiumPage& page() { return *page_; }
 
  private:

@@ -126,4 +126,9 @@ void ChromiumWindow::toggle_maximize() {
                           {{"windowId", b.window_id}, {"bounds", json::object{{"windowState", next}}}}, false);
 }
 
+void ChromiumWindow::request_close() {
+  const shell::CloseDecision decision = close_hook_ ? close_hook_() : shell::CloseDecision::Close;
+  if (decision == shell::CloseDecision::Close) destroy();
+}
+
 }  // namespace velomarch::chromium

@@ -46,10 +46,13 @@ class ChromiumWindow : public shell::Window {
   VELOMARCH_LOOP_THREAD shell::PhysicalPosition cursor_position() const override;
   // Maximised and normal are window states the browser keeps itself, headless too.
   VELOMARCH_LOOP_THREAD void toggle_maximize() override;
-  // Chromium closes its window without asking anyone, so the hook is kept but never consulted.
+  // Chromium closes its own window without asking anyone; request_close() stands for the user.
   VELOMARCH_LOOP_THREAD void on_close_requested(shell::CloseRequestedHook hook) override {
     close_hook_ = std::move(hook);
   }
+  VELOMARCH_LOOP_THREAD void destroy() override { page_->close(); }
+  // What the product's window does when the user asks it to close: the hook decides.
+  VELOMARCH_LOOP_THREAD void request_close();
 
  private:
   struct Bounds {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "bridge/event_bus.hpp"
 #include "bridge/webview_setup.hpp"
 #include "bridge/window_events.hpp"
 #include "config/application_context.hpp"
@@ -50,7 +51,10 @@ DevHost::DevHost(ChromiumBrowser& browser, DevHostOptions options) {
         responder.respond(serve_from_folder(root, request.url));
       });
     }
-    app_->windows().add(std::make_shared<ChromiumWindow>(page, record));
+    auto window = std::make_shared<ChromiumWindow>(page, record);
+    if (auto bus = app_->state().get<bridge::EventBus>())
+      window->on_close_requested([bus, label = record.label] { return bus->on_close_requested(label); });
+    app_->windows().add(window);
     bridge::announce_window_created(*app_, record.label);
     auto webview = std::make_shared<ChromiumWebview>(page, record.label, record.label, record.use_https_scheme);
     bridge::prepare_webview(*app_, webview, {record.use_https_scheme, {}});

@@ -8,10 +8,15 @@ namespace {
 constexpr std::string_view kPage =
     "<!doctype html><html><head><title>service</title></head><body><p>service page</p></body></html>";
 
-chromium::InterceptedResponse html_page() {
+chromium::InterceptedResponse html_page(const AppPageOptions& options) {
   chromium::InterceptedResponse response;
   response.headers["Content-Type"] = "text/html; charset=utf-8";
-  response.body.assign(kPage.begin(), kPage.end());
+  if (!options.content_security_policy.empty())
+    response.headers["Content-Security-Policy"] = options.content_security_policy;
+  std::string page(kPage);
+  if (!options.page_script.empty())
+    page.replace(page.find("</head>"), 0, "<script>" + options.page_script + "</script>");
+  response.body.assign(page.begin(), page.end());
   return response;
 }
 
@@ -64,13 +69,13 @@ AppPage::AppPage(AppPageOptions options) {
     host_options.routes.emplace_back("http://ipc.localhost/*",
                                      [](chromium::InterceptedRequest, chromium::InterceptResponder r) { r.fail(); });
   }
-  const auto serve = [](chromium::InterceptedRequest request, chromium::InterceptResponder responder) {
+  const auto serve = [options](chromium::InterceptedRequest request, chromium::InterceptResponder responder) {
     if (request.url.ends_with("/favicon.ico")) {
       chromium::InterceptedResponse missing;
       missing.status = 404;
       responder.respond(std::move(missing));
     } else {
-      responder.respond(html_page());
+      responder.respond(html_page(options));
     }
   };
   host_options.routes.emplace_back("https://app.velomarch.com/*", serve);

@@ -13,7 +13,9 @@
 namespace velomarch::browser_test {
 
 struct AppPageOptions {
-  bool block_custom_scheme = false;  // the page then falls back to the message transport
+  bool block_custom_scheme = false;     // the page then falls back to the message transport
+  std::string content_security_policy;  // sent with the service page when not empty
+  std::string page_script;              // the service page's own first script, in its head
 };
 
 class AppPage {

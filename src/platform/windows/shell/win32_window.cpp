@@ -294,6 +294,11 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
+void Win32Window::destroy() {
+  VELOMARCH_ASSERT_LOOP_THREAD(loop_);
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
 double Win32Window::scale_factor() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   return dpi_of(hwnd_) / 96.0;

@@ -67,6 +67,7 @@ class Win32Window final : public shell::Window {
   // The hook decides whether a close request closes the window, and emits the event; without a
   // hook the window emits it and closes.
   void on_close_requested(shell::CloseRequestedHook hook) override { close_hook_ = std::move(hook); }
+  void destroy() override;
 
   // Called with the host's client rectangle whenever it changes (the webview follows it).
   void on_host_resized(std::function<void(RECT)> fn) { host_resized_ = std::move(fn); }

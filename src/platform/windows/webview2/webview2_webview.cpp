@@ -6,6 +6,7 @@
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
+#include "shell/wire_names.hpp"
 
 namespace velomarch::webview2 {
 namespace {
@@ -214,7 +215,13 @@ void WebView2Webview::on_message(shell::MessageHandler handler) {
         args->get_Source(&source);
         if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;  // only texts are calls
         auto sender = Url::parse(take_string(source));
-        message_handler_(take_string(text), sender ? *sender : Url{});
+        std::string message = take_string(text);
+        if (message == shell::kDocumentCreatedMessage) {
+          ++document_;
+          if (document_handler_) document_handler_(document_);
+          return S_OK;
+        }
+        message_handler_(std::move(message), sender ? *sender : Url{});
         return S_OK;
       }).get(),
       &token);
@@ -253,6 +260,13 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
                                           return S_OK;
                                         }).get());
     if (FAILED(hr) && *shared_done) (*shared_done)(shell::Error{describe_hresult(hr)});
+  });
+}
+
+void WebView2Webview::evaluate_script_in(shell::DocumentNumber document, shell::ScriptMaker make) {
+  run_on_loop([self = weak_from_this(), document, make = std::move(make)]() mutable {
+    auto webview = self.lock();
+    if (webview && webview->document_ == document) webview->evaluate_script(make());
   });
 }
 

@@ -37,6 +37,10 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
 
   void evaluate_script(std::string script) override;
   void evaluate_script(std::string script, shell::EvaluationDone done) override;
+  // Documents are counted by the notice the webview layer's first script posts in each of them.
+  shell::DocumentNumber document() const override { return document_; }
+  void on_document_created(shell::DocumentCreatedHandler handler) override { document_handler_ = std::move(handler); }
+  void evaluate_script_in(shell::DocumentNumber document, shell::ScriptMaker make) override;
 
   // Keeps the webview filling its host window.
   VELOMARCH_LOOP_THREAD void set_bounds(RECT bounds);
@@ -61,6 +65,8 @@ class WebView2Webview final : public shell::Webview, public std::enable_shared_f
   bool resource_handler_added_ = false;
   bool message_handler_added_ = false;
   shell::MessageHandler message_handler_;
+  shell::DocumentCreatedHandler document_handler_;
+  shell::DocumentNumber document_ = 0;
   // Shared with the runtime's handlers so a closed webview ignores them; loop thread only.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
