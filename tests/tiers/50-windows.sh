@@ -2,6 +2,7 @@
 # Windows tests under Wine + Xvfb: the cross-compiled GoogleTest program, the real velomarch.exe as
 # a user starts it on a machine without a WebView2 runtime, then with our runtime stand-in registered.
 source "$(dirname "$0")/../../scripts/lib.sh"
+source "$ROOT/tests/windows/close_request_session.sh"
 
 BUILD=${VELOMARCH_WINDOWS_BUILD:-$ROOT/build/windows}
 if [ "$BUILD" = "$ROOT/build/windows" ]; then
@@ -224,6 +225,8 @@ loader_scenario() {
     check_packaging_marker
     check_standin_menu_session
     check_standin_window_session
+    check_standin_close_request answer
+    check_standin_close_request prevent-once
   fi
   [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime_standin/standin_close_page.hpp"
 #include "runtime_standin/standin_listed_calls.hpp"
 #include "runtime_standin/standin_log.hpp"
 #include "runtime_standin/standin_menu_page.hpp"
@@ -142,6 +143,12 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
   HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                           ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     record(L"Webview.ExecuteScript " + std::wstring(script ? script : L"<null>"));
+    if (close_page_ && script) {
+      if (auto answer = close_page_->on_script(script, key_)) {
+        auto self = ComPtr<Webview>::retain(this);
+        later([self, answer = std::move(*answer)] { self->post(answer); });
+      }
+    }
     if (handler) {
       auto done = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::retain(handler);
       later([done] { done->Invoke(S_OK, L"null"); });
@@ -188,6 +195,7 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
   // scheme, then `greet` as a posted message, each with the invoke key the scripts carry.
   void play_page() {
     const std::wstring key = invoke_key_in(scripts_);
+    key_ = key;
     record(key.empty() ? "Page: no invoke key in the scripts" : "Page: found the invoke key");
     if (menu_page_requested()) {
       auto ipc = [this, key](const std::wstring& command, const std::string& args) { send_ipc(key, command, args); };
@@ -225,6 +233,12 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
     for (const auto& handler : message_handlers_) handler->Invoke(this, posted.get());
 
     play_listed_calls(this, key, kPageOrigin, resource_handlers_);
+    if (close_page_) post(close_page_->listen_message(key));
+  }
+
+  void post(const std::wstring& text) {
+    auto posted = ComPtr<MessageArgs>::adopt(new MessageArgs(source_, text));
+    for (const auto& handler : message_handlers_) handler->Invoke(this, posted.get());
   }
 
   // One call as the invoke script sends it, the command's name escaped in the path. The answer is
@@ -256,6 +270,8 @@ class Webview final : public fakes::Counted<fakes::NotImplementedWebview> {
   ComPtr<Profile> profile_ = ComPtr<Profile>::adopt(new Profile);
   std::wstring source_ = L"about:blank";
   std::vector<std::wstring> scripts_;
+  std::wstring key_;
+  std::optional<ClosePage> close_page_ = ClosePage::from_environment();
   std::vector<ComPtr<ICoreWebView2WebResourceRequestedEventHandler>> resource_handlers_;
   std::vector<ComPtr<ICoreWebView2WebMessageReceivedEventHandler>> message_handlers_;
 };
