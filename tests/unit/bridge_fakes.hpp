@@ -2,6 +2,7 @@
 // Test doubles of the platform interfaces: a webview that records what the native side hands it,
 // and an event loop. Both belong to the thread that created them (the test's own), as a real loop
 // and its webviews belong to the main thread: a loop-only call from a worker fails the thread check.
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -99,8 +100,14 @@ class FakeWebview final : public shell::Webview {
       done(shell::Error{failure});
   }
 
-  shell::DocumentNumber document() const override { return document_; }
-  void on_document_created(shell::DocumentCreatedHandler handler) override { document_handler_ = std::move(handler); }
+  shell::DocumentNumber document() const override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    return document_;
+  }
+  void on_document_created(shell::DocumentCreatedHandler handler) override {
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    document_handler_ = std::move(handler);
+  }
   // Scripts for a document that has gone are never made; the fake counts them.
   void evaluate_script_in(shell::DocumentNumber document, shell::ScriptMaker make) override {
     if (document != document_) {
@@ -112,8 +119,9 @@ class FakeWebview final : public shell::Webview {
   }
   // A navigation or reload: the page now shows a new document.
   void new_document() {
-    ++document_;
-    if (document_handler_) document_handler_(document_);
+    VELOMARCH_ASSERT_LOOP_THREAD(thread_);
+    const shell::DocumentNumber now = ++document_;
+    if (document_handler_) document_handler_(now);
   }
   std::vector<std::string> dropped() const {
     std::lock_guard lock(mutex_);
@@ -153,7 +161,8 @@ class FakeWebview final : public shell::Webview {
   std::string label_, window_label_;
   shell::LoopThreadId thread_;
   Url url_;
-  shell::DocumentNumber document_ = 0;
+  // Read by replies from any thread, as a real webview reads it on its loop.
+  std::atomic<shell::DocumentNumber> document_ = 0;
   shell::DocumentCreatedHandler document_handler_;
   mutable std::mutex mutex_;
   std::vector<std::string> evaluated_;
