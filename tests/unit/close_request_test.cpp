@@ -10,28 +10,13 @@
 
 #include "bridge/event_bus.hpp"
 #include "bridge_test_app.hpp"
+#include "window_fakes.hpp"
 
 namespace velomarch::bridge {
 namespace {
 using testing::body_text;
+using testing::FakeWindow;
 using testing::header_of;
-
-class FakeWindow final : public shell::Window {
- public:
-  explicit FakeWindow(std::string label) : label_(std::move(label)) {}
-  const std::string& label() const override { return label_; }
-  double scale_factor() const override { return 1.0; }
-  shell::PhysicalSize inner_size() const override { return {}; }
-  shell::PhysicalPosition outer_position() const override { return {}; }
-  bool is_maximized() const override { return false; }
-  void toggle_maximize() override {}
-  void on_close_requested(shell::CloseRequestedHook) override {}
-  void destroy() override { ++destroyed; }
-  int destroyed = 0;
-
- private:
-  std::string label_;
-};
 
 constexpr const char* kRefused = "error: Command plugin:window|destroy not allowed by ACL";
 

@@ -1,5 +1,6 @@
 #pragma once
-// A window whose every answer is a field the test sets, and which counts maximise toggles.
+// A window whose every answer is a field the test sets, and which counts maximise toggles and
+// destroys.
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class FakeWindow final : public shell::Window {
     maximized = !maximized;
   }
   void on_close_requested(shell::CloseRequestedHook) override {}
+  void destroy() override { ++destroyed; }
 
   double scale = 1.5;
   shell::PhysicalRect inner{{108, 131}, {1536, 1152}};
@@ -61,6 +63,7 @@ class FakeWindow final : public shell::Window {
   std::vector<shell::Monitor> monitors;
   shell::PhysicalPosition cursor{640, 400};
   int toggles = 0;
+  int destroyed = 0;
 
  private:
   std::string label_;
