@@ -3,8 +3,9 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
 
-# VELOMARCH_WERROR=ON in the environment builds our own code with warnings as errors.
-WERROR="-DVELOMARCH_WERROR=${VELOMARCH_WERROR:-OFF}"
+# Our own code builds with warnings as errors (the compilers are Debian's, so the set of warnings is
+# known); VELOMARCH_WERROR=OFF in the environment turns that off, e.g. to try another compiler.
+WERROR="-DVELOMARCH_WERROR=${VELOMARCH_WERROR:-ON}"
 
 build_linux() {
   cmake -S "$ROOT" -B "$ROOT/build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release "$WERROR" >/dev/null

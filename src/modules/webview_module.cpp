@@ -3,18 +3,16 @@
 #include <functional>
 
 #include "modules/geometry_json.hpp"
-#include "modules/module_command.hpp"
-#include "shell/application.hpp"
-#include "shell/thread_affinity.hpp"
+#include "modules/loop_module.hpp"
 
 namespace velomarch::modules {
 namespace {
 
-class WebviewModule final : public shell::CommandExtension {
+class WebviewModule final : public LoopModule {
  public:
   using Query = std::function<json::value(const shell::Webview&)>;
 
-  WebviewModule() : CommandExtension("webview") {
+  WebviewModule() : LoopModule("webview") {
     add_command("get_all_webviews", [this](shell::Invocation&& call) { all_webviews(call); });
     query("webview_position", [](const shell::Webview& w) { return to_json(w.bounds().position); });
     query("webview_size", [](const shell::Webview& w) { return to_json(w.bounds().size); });
@@ -22,26 +20,11 @@ class WebviewModule final : public shell::CommandExtension {
     query("internal_toggle_devtools", [](const shell::Webview&) { return json::value(nullptr); });
   }
 
- // Windows and webviews belong to the loop thread.
-  bool handle(shell::Invocation&& call) override {
-    VELOMARCH_ASSERT_LOOP_THREAD(app_->loop());
-    return CommandExtension::handle(std::move(call));
-  }
-
- protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
-    app_ = &app;
-    return {};
-  }
-
  private:
   void query(std::string name, Query answer) {
     add_command(std::move(name), [this, answer = std::move(answer)](shell::Invocation&& call) {
-      auto label = arg<std::optional<std::string>>(call, "label");
-      if (failed(call, label)) return;
-      auto webview = app_->webviews().find(label->value_or(call.webview_label));
-      if (!webview) return std::move(call.reply).fail("webview not found");
-      reply_value(call, answer(*webview));
+      if (auto webview = labelled(call, app_->webviews(), call.webview_label, "webview not found"))
+        reply_value(call, answer(*webview));
     });
   }
 
@@ -51,8 +34,6 @@ class WebviewModule final : public shell::CommandExtension {
       list.push_back(json::object{{"label", webview->label()}, {"windowLabel", webview->window_label()}});
     reply_value(call, list);
   }
-
-  shell::Application* app_ = nullptr;
 };
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include <functional>
 
 #include "modules/geometry_json.hpp"
-#include "modules/module_command.hpp"
-#include "shell/application.hpp"
-#include "shell/thread_affinity.hpp"
+#include "modules/loop_module.hpp"
 
 namespace velomarch::modules {
 namespace {
@@ -15,11 +13,11 @@ json::value optional_json(const std::optional<T>& v) {
   return v ? to_json(*v) : json::value(nullptr);
 }
 
-class WindowModule final : public shell::CommandExtension {
+class WindowModule final : public LoopModule {
  public:
   using Query = std::function<json::value(const shell::Window&)>;
 
-  explicit WindowModule(std::optional<std::string> page_script) : CommandExtension("window", std::move(page_script)) {
+  explicit WindowModule(std::optional<std::string> page_script) : LoopModule("window", std::move(page_script)) {
     add_command("get_all_windows", [this](shell::Invocation&& call) { all_windows(call); });
 
     query("scale_factor", [](const shell::Window& w) { return json::value(w.scale_factor()); });
@@ -59,18 +57,6 @@ class WindowModule final : public shell::CommandExtension {
     add_command("internal_toggle_maximize", [this](shell::Invocation&& call) { toggle_maximize(call); });
   }
 
- // Windows and webviews belong to the loop thread.
-  bool handle(shell::Invocation&& call) override {
-    VELOMARCH_ASSERT_LOOP_THREAD(app_->loop());
-    return CommandExtension::handle(std::move(call));
-  }
-
- protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
-    app_ = &app;
-    return {};
-  }
-
  private:
   void query(std::string name, Query answer) {
     add_command(std::move(name), [this, answer = std::move(answer)](shell::Invocation&& call) {
@@ -89,15 +75,10 @@ class WindowModule final : public shell::CommandExtension {
   // The window named by the optional `label`, else the caller's; null once the call is answered
   // with the failure.
   std::shared_ptr<shell::Window> labelled_window(shell::Invocation& call) {
-    auto label = arg<std::optional<std::string>>(call, "label");
-    if (failed(call, label)) return nullptr;
-    return found(call, label->value_or(call.window_label));
+    return labelled(call, app_->windows(), call.window_label, "window not found");
   }
-  std::shared_ptr<shell::Window> calling_window(shell::Invocation& call) { return found(call, call.window_label); }
-  std::shared_ptr<shell::Window> found(shell::Invocation& call, const std::string& label) {
-    auto window = app_->windows().find(label);
-    if (!window) std::move(call.reply).fail("window not found");
-    return window;
+  std::shared_ptr<shell::Window> calling_window(shell::Invocation& call) {
+    return named(call, app_->windows(), call.window_label, "window not found");
   }
 
   void all_windows(shell::Invocation& call) {
@@ -121,8 +102,6 @@ class WindowModule final : public shell::CommandExtension {
     if (window->is_maximized() || window->is_maximizable()) window->toggle_maximize();
     reply_null(call);
   }
-
-  shell::Application* app_ = nullptr;
 };
 
 }  // namespace

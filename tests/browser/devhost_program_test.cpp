@@ -82,9 +82,12 @@ TEST_F(FolderServer, ServesFilesInsideTheFolderOnly) {
     const InterceptedResponse response = serve_from_folder(root_ / "site", c.url);
     EXPECT_EQ(response.status, c.status) << c.url;
     EXPECT_EQ(response.headers.at("Content-Type"), c.content_type) << c.url;
-    if (c.body) EXPECT_EQ(std::string(response.body.begin(), response.body.end()), c.body) << c.url;
-    if (c.status != 200)
+    if (c.body) {
+      EXPECT_EQ(std::string(response.body.begin(), response.body.end()), c.body) << c.url;
+    }
+    if (c.status != 200) {
       EXPECT_EQ(std::string(response.body.begin(), response.body.end()).find("outside"), std::string::npos);
+    }
   }
 }
 

@@ -200,7 +200,8 @@ std::string message_call(const std::string& key, const std::string& cmd, const s
 TEST(WrongInvokeKey, GetsNoReplyOnEitherTransport) {
   AppPage app;
   app.load();
-  const std::string wrong = std::string(app.invoke_key()).replace(0, 1, app.invoke_key()[0] == 'a' ? "b" : "a");
+  std::string wrong(app.invoke_key());
+  wrong.front() = wrong.front() == 'a' ? 'b' : 'a';
   app.eval(
       "window.states = ['pending', 'pending'];"
       "(" +
@@ -306,12 +307,12 @@ TEST(DragRegion, DoublePressTogglesMaximiseThroughTheBridge) {
   AppPage app;
   app.load();
   const std::string is_maximized = "__SHELL__.window.getCurrentWindow().isMaximized()";
-  const std::string press =
-      "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, "
-      "button: 0, detail: %d }))";
   const auto press_with = [&](int clicks) {
-    std::string script = press;
-    script.replace(script.find("%d"), 2, std::to_string(clicks));
+    std::string script =
+        "document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, "
+        "button: 0, detail: ";
+    script += std::to_string(clicks);
+    script += " }))";
     app.eval(script);
   };
   app.eval("document.body.setAttribute('data-shell-drag-region', 'deep')");

@@ -5,38 +5,16 @@
 #include <string>
 
 #include "bridge/event_bus.hpp"
-#include "bridge_test_app.hpp"
+#include "event_fixture.hpp"
 
 namespace velomarch::bridge {
 namespace {
 using testing::body_text;
 using testing::header_of;
 
-std::string delivery(std::string_view event, std::string_view payload, std::string_view ids) {
-  return "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '" +
-         std::string(event) + "', payload: " + std::string(payload) + "}, " + std::string(ids) + ") })()";
-}
+using testing::listener_delivery;
 
-class EventCommands : public ::testing::Test {
- protected:
-  // The reply's body, or the failure text prefixed with "error: ".
-  std::string call(const std::string& command, const json::value& args) {
-    auto answer = t.call(t.ipc_request("plugin%3Aevent%7C" + command, json::serialize(args)));
-    const std::string body = body_text(answer);
-    return header_of(answer, "Shell-Response") == "ok" ? body : "error: " + std::string(json::parse(body).as_string());
-  }
-  std::string listen(std::string_view event, json::value target = json::object{{"kind", "Any"}}, int handler = 11) {
-    return call("listen", json::object{{"event", event}, {"target", std::move(target)}, {"handler", handler}});
-  }
-  std::vector<std::string> evaluated_after(const std::function<void()>& action) {
-    t.webview->clear_evaluated();
-    action();
-    return t.webview->evaluated();
-  }
-  std::shared_ptr<EventBus> bus() { return t.app->state().get<EventBus>(); }
-
-  testing::TestApp t;
-};
+class EventCommands : public testing::EventTest {};
 
 TEST_F(EventCommands, ListenEvaluatesTheRegistryScriptThenRepliesTheNewId) {
   auto scripts = evaluated_after([&] { EXPECT_EQ(listen("tick", json::object{{"kind", "Any"}}, 77), "0"); });
@@ -56,11 +34,11 @@ TEST_F(EventCommands, EmitsCarryTheIdsOfEveryMatchingListenerInOrder) {
   EXPECT_EQ(evaluated_after([&] {
               EXPECT_EQ(call("emit", json::object{{"event", "tick"}, {"payload", {1, "a"}}}), "null");
             }),
-            std::vector<std::string>{delivery("tick", R"([1,"a"])", "[0,1]")});
+            std::vector<std::string>{listener_delivery("tick", R"([1,"a"])", "[0,1]")});
   EXPECT_EQ(evaluated_after([&] {
               call("emit", json::object{{"event", "tick"}});
             }),
-            std::vector<std::string>{delivery("tick", "null", "[0,1]")});
+            std::vector<std::string>{listener_delivery("tick", "null", "[0,1]")});
   EXPECT_EQ(evaluated_after([&] { call("emit", json::object{{"event", "silent"}}); }), std::vector<std::string>{});
 }
 
@@ -71,7 +49,7 @@ TEST_F(EventCommands, AfterUnlistenTheIdIsNoLongerSent) {
   EXPECT_EQ(evaluated_after([&] {
               call("emit", json::object{{"event", "tick"}});
             }),
-            std::vector<std::string>{delivery("tick", "null", "[1]")});
+            std::vector<std::string>{listener_delivery("tick", "null", "[1]")});
   call("unlisten", json::object{{"event", "tick"}, {"eventId", 1}});
   call("unlisten", json::object{{"event", "tick"}, {"eventId", 99}});
   EXPECT_EQ(evaluated_after([&] { call("emit", json::object{{"event", "tick"}}); }), std::vector<std::string>{});
@@ -86,9 +64,10 @@ TEST_F(EventCommands, EmitToReachesTheTargetsListeners) {
   auto emit_to = [&](json::value target) {
     return evaluated_after([&] { call("emit_to", json::object{{"target", target}, {"event", "e"}, {"payload", 5}}); });
   };
-  EXPECT_EQ(emit_to(json::object{{"kind", "Window"}, {"label", "main"}}), std::vector{delivery("e", "5", "[0,2,4]")});
-  EXPECT_EQ(emit_to(json::object{{"kind", "App"}}), std::vector{delivery("e", "5", "[0,1]")});
-  EXPECT_EQ(emit_to(json::object{{"kind", "Any"}}), std::vector{delivery("e", "5", "[0,1,2,3,4]")});
+  EXPECT_EQ(emit_to(json::object{{"kind", "Window"}, {"label", "main"}}),
+            std::vector{listener_delivery("e", "5", "[0,2,4]")});
+  EXPECT_EQ(emit_to(json::object{{"kind", "App"}}), std::vector{listener_delivery("e", "5", "[0,1]")});
+  EXPECT_EQ(emit_to(json::object{{"kind", "Any"}}), std::vector{listener_delivery("e", "5", "[0,1,2,3,4]")});
 }
 
 struct ArgumentCase {
@@ -155,7 +134,7 @@ TEST_F(EventCommands, NativeEmitsCheckTheName) {
   EXPECT_EQ(evaluated_after([&] {
               EXPECT_TRUE(bus()->emit("shell://resize", json::object{{"width", 3}}).ok());
             }),
-            std::vector{delivery("shell://resize", R"({"width":3})", "[0]")});
+            std::vector{listener_delivery("shell://resize", R"({"width":3})", "[0]")});
 }
 
 TEST_F(EventCommands, AWindowWithACloseRequestedListenerIsLeftToItsPage) {
@@ -167,7 +146,7 @@ TEST_F(EventCommands, AWindowWithACloseRequestedListenerIsLeftToItsPage) {
   listen("shell://close-requested", json::object{{"kind", "Window"}, {"label", "main"}});
   std::vector<std::string> scripts;
   scripts = evaluated_after([&] { EXPECT_EQ(bus()->on_close_requested("main"), shell::CloseDecision::KeepOpen); });
-  EXPECT_EQ(scripts, std::vector{delivery("shell://close-requested", "null", "[1]")});
+  EXPECT_EQ(scripts, std::vector{listener_delivery("shell://close-requested", "null", "[1]")});
   EXPECT_FALSE(bus()->prevents_close("other"));
   call("unlisten", json::object{{"event", "shell://close-requested"}, {"eventId", 1}});
   EXPECT_FALSE(bus()->prevents_close("main"));

@@ -75,8 +75,6 @@ class MenuCommands : public ::testing::Test {
   std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
 };
 
-constexpr std::string_view kHandler = R"("handler":"__CHANNEL__:40")";
-
 TEST_F(MenuCommands, ItemStateReadsBackAsSet) {
   run({
       {"new",

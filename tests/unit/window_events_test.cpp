@@ -6,38 +6,24 @@
 
 #include <string>
 
-#include "bridge_test_app.hpp"
+#include "event_fixture.hpp"
 
 namespace velomarch::bridge {
 namespace {
 using testing::body_text;
 using testing::header_of;
 
-std::string delivery(std::string_view event, std::string_view payload, std::string_view ids) {
-  return "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '" +
-         std::string(event) + "', payload: " + std::string(payload) + "}, " + std::string(ids) + ") })()";
-}
+using testing::listener_delivery;
 
-class WindowEvents : public ::testing::Test {
+class WindowEvents : public testing::EventTest {
  protected:
   // Listens from the main page; returns the new event id as text.
   std::string listen(std::string_view event, json::value target) {
-    auto answer = t.call(
-        t.ipc_request("plugin%3Aevent%7Clisten",
-                      json::serialize(json::object{{"event", event}, {"target", std::move(target)}, {"handler", 5}})));
-    EXPECT_EQ(header_of(answer, "Shell-Response"), "ok") << body_text(answer);
-    return body_text(answer);
-  }
-  std::vector<std::string> evaluated_after(const std::function<void()>& action) {
-    t.webview->clear_evaluated();
-    action();
-    return t.webview->evaluated();
+    return EventTest::listen(event, std::move(target), 5);
   }
   void emit(std::string_view event, const json::value& payload) {
     emit_window_event(*t.app->state().get<EventBus>(), t.app->webviews(), "main", event, payload);
   }
-
-  testing::TestApp t;
 };
 
 json::value labelled(std::string_view kind, std::string_view label) { return {{"kind", kind}, {"label", label}}; }
@@ -53,9 +39,9 @@ TEST_F(WindowEvents, FileDropsReachTheWindowsAndItsWebviewsListenersOnceEach) {
   EXPECT_EQ(evaluated_after([&] {
               emit("shell://drag-drop", json::object{{"paths", json::array{"C:\\a.txt"}}});
             }),
-            std::vector<std::string>{delivery("shell://drag-drop", R"({"paths":["C:\\a.txt"]})", "[8,9,10]")});
+            std::vector<std::string>{listener_delivery("shell://drag-drop", R"({"paths":["C:\\a.txt"]})", "[8,9,10]")});
   EXPECT_EQ(evaluated_after([&] { emit("shell://drag-leave", nullptr); }),
-            std::vector<std::string>{delivery("shell://drag-leave", "null", "[12,13,14]")});
+            std::vector<std::string>{listener_delivery("shell://drag-leave", "null", "[12,13,14]")});
 }
 
 TEST_F(WindowEvents, OtherWindowEventsReachTheWindowsListenersOnly) {
@@ -65,18 +51,18 @@ TEST_F(WindowEvents, OtherWindowEventsReachTheWindowsListenersOnly) {
   EXPECT_EQ(evaluated_after([&] {
               emit("shell://resize", json::object{{"width", 10}, {"height", 20}});
             }),
-            std::vector<std::string>{delivery("shell://resize", R"({"width":10,"height":20})", "[0,2]")});
+            std::vector<std::string>{listener_delivery("shell://resize", R"({"width":10,"height":20})", "[0,2]")});
 }
 
 TEST_F(WindowEvents, NewWindowsAndWebviewsAreAnnouncedToEveryone) {
   listen("shell://window-created", json::object{{"kind", "Any"}});
   listen("shell://webview-created", json::object{{"kind", "Any"}});
   EXPECT_EQ(evaluated_after([&] { announce_window_created(*t.app, "second"); }),
-            std::vector<std::string>{delivery("shell://window-created", R"({"label":"second"})", "[0]")});
+            std::vector<std::string>{listener_delivery("shell://window-created", R"({"label":"second"})", "[0]")});
   auto second = std::make_shared<testing::FakeWebview>("second", "second");
   EXPECT_EQ(evaluated_after([&] { prepare_webview(*t.app, second); }),
             std::vector<std::string>{
-                delivery("shell://webview-created", R"({"label":"second","windowLabel":"second"})", "[1]")});
+                listener_delivery("shell://webview-created", R"({"label":"second","windowLabel":"second"})", "[1]")});
 }
 
 }  // namespace

@@ -41,11 +41,10 @@ const SeenCall* FakeNative::last(std::string_view cmd) const {
 void FakeNative::on_request(chromium::ChromiumPage&, chromium::InterceptedRequest request,
                             chromium::InterceptResponder responder) {
   chromium::InterceptedResponse response;
-  response.headers["access-control-allow-origin"] = "*";
-  response.headers["access-control-expose-headers"] = "Shell-Response";
+  response.headers = {{"access-control-allow-origin", "*"}, {"access-control-expose-headers", "Shell-Response"}};
   if (request.method == "OPTIONS") {
     ++preflights;
-    response.headers["access-control-allow-headers"] = "*";
+    response.headers.emplace("access-control-allow-headers", "*");
     responder.respond(std::move(response));
     return;
   }
