@@ -134,6 +134,13 @@ bool empty_path_then_more(const UrlParts& parts, std::string_view text) {
   return !parts.scheme.empty() && !parts.has_authority && parts.path.empty() && text.size() > parts.scheme.size() + 1;
 }
 
+// "scheme:" without authority, then a character no path can begin with: never a URL, and Boost's
+// grammar asserts on some of them.
+bool no_path_after_scheme(const UrlParts& parts, std::string_view text) {
+  return !parts.scheme.empty() && !parts.has_authority && text.size() > parts.scheme.size() + 1 &&
+         !starts_path(text[parts.scheme.size() + 1]);
+}
+
 // Boost.URL's reading of the authority must end where the delimiters end it: its grammar stops
 // at the first character it cannot take and reads the rest as a path that lacks its "/".
 bool authority_read_whole(const boost::urls::url_view& v) {
@@ -150,7 +157,7 @@ std::optional<std::string> parse_full(std::string_view text) {
   // is followed by anything: it reads "scheme:/…" instead, and the "/" is taken out again.
   const std::string_view after_colon = text.substr(parts.scheme.size() + 1);
   const bool stand_in_path = empty_path_then_more(parts, text);
-  if (!parts.has_authority && !after_colon.empty() && !starts_path(after_colon.front())) return std::nullopt;
+  if (no_path_after_scheme(parts, text)) return std::nullopt;
   if (stand_in_path) input = std::string(parts.scheme) + ":/" + std::string(after_colon);
   if (has_name_host(parts)) {
     host = normalise_name_host(parts.host, default_port(lower(std::string(parts.scheme))).has_value());
@@ -214,7 +221,7 @@ std::optional<Url> Url::resolve(std::string_view reference) const {
   const UrlParts ref_parts = split_url(reference);
   // Texts whose empty path without authority is followed by more would trip Boost's assertion:
   // such a reference is already absolute, and such a base takes no relative reference.
-  if (empty_path_then_more(ref_parts, reference)) return parse(reference);
+  if (empty_path_then_more(ref_parts, reference) || no_path_after_scheme(ref_parts, reference)) return parse(reference);
   if (empty_path_then_more(base_parts, text_)) return std::nullopt;
   const std::string base = has_name_host(base_parts) ? with_host(text_, base_parts, kStandInHost) : text_;
   const std::string ref =

@@ -85,6 +85,8 @@ TEST(Url, EmptyPathFollowedByMore) {
   EXPECT_EQ(Url::parse("http://h/")->resolve("A:#")->text(), "a:#");
   EXPECT_FALSE(Url::parse("a:?x")->resolve("y"));
   EXPECT_FALSE(Url::parse("a:#")->resolve(""));
+  for (std::string_view reference : {std::string_view("O0:\0", 4), std::string_view("a: "), std::string_view("a:[")})
+    EXPECT_FALSE(Url::parse("http:.79")->resolve(reference)) << reference;
 }
 
 TEST(Url, ReadsHostAndPathOfNamesThatBeginWithAnAddress) {
