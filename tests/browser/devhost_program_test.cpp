@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "case_name.hpp"
 #include "platform/chromium/devhost_options.hpp"
 #include "platform/chromium/folder_server.hpp"
 
@@ -29,7 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"--screenshot"}, "--screenshot needs a value"},
                       CommandLineCase{{"--quit-after", "soon"}, "--quit-after needs a number of seconds, not soon"},
                       CommandLineCase{{"--quit-after", "-1"}, "--quit-after needs a number of seconds, not -1"},
-                      CommandLineCase{{"--verbose"}, "unknown option --verbose"}));
+                      CommandLineCase{{"--verbose"}, "unknown option --verbose"}),
+    case_names::by([](const CommandLineCase& c) {
+      std::string line = c.args.empty() ? "no_arguments" : "";
+      for (const auto& arg : c.args) line += arg + " ";
+      return line;
+    }));
 
 TEST(DevhostCommandLine, KeepsTheValues) {
   const auto parsed =

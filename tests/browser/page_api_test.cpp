@@ -2,6 +2,7 @@
 // the argument keys the native modules read, and turns replies into the page API's shapes.
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
 #include "support/bridge_page.hpp"
 
 namespace velomarch::browser_test {
@@ -87,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"url":"https://example.com/","with":"firefox"})"},
         WrapperCase{"__SHELL__.opener.revealItemInDir('C:\\\\a.txt')", ENC("opener", "reveal_item_in_dir"),
                     R"({"paths":["C:\\a.txt"]})"},
-        WrapperCase{"__SHELL__.core.checkPermissions('opener')", ENC("opener", "check_permissions"), "{}"}));
+        WrapperCase{"__SHELL__.core.checkPermissions('opener')", ENC("opener", "check_permissions"), "{}"}),
+    case_names::by([](const WrapperCase& c) {
+      std::string call = c.call;
+      for (std::size_t at; (at = call.find("__SHELL__.")) != std::string::npos;) call.erase(at, 10);
+      return call;
+    }));
 
 TEST(PageApi, ChannelsAndRepliesTakeThePageApisShapes) {
   BridgePage page;
