@@ -2,7 +2,6 @@
 # Windows tests under Wine + Xvfb: the cross-compiled GoogleTest program, the real velomarch.exe as
 # a user starts it on a machine without a WebView2 runtime, then with our runtime stand-in registered.
 source "$(dirname "$0")/../../scripts/lib.sh"
-source "$ROOT/tests/windows/close_request_session.sh"
 
 BUILD=${VELOMARCH_WINDOWS_BUILD:-$ROOT/build/windows}
 if [ "$BUILD" = "$ROOT/build/windows" ]; then
@@ -16,52 +15,8 @@ ARTIFACTS="$BUILD/windows-test-output"
 rm -rf "$ARTIFACTS" && mkdir -p "$ARTIFACTS"
 
 export WINEPREFIX="$BUILD/wine-prefix"
-export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset WEBVIEW2_BROWSER_EXECUTABLE_FOLDER WEBVIEW2_RELEASE_CHANNEL_PREFERENCE
-
-xvfb_pid=""
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-
-start_xvfb() {
-  local n
-  for n in $(seq 90 160); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" >/dev/null 2>&1 || true
-    xvfb_pid=""
-  done
-  echo "50-windows: no free X display" >&2
-  return 1
-}
-
-# A fresh prefix for each run, so nothing registered by an earlier run can leak in.
-make_prefix() {
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  wineserver -p
-  wine wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-}
-
-windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
-
-fail() {
-  echo "FAIL $*" >&2
-  exit 1
-}
+source "$ROOT/tests/windows/wine_session.sh"
 
 # The real exe with no runtime: one "Error" dialog, dismissed by a key, then 101 and the message.
 check_missing_runtime() {
@@ -122,29 +77,20 @@ check_standin_controller_failure() {
 # webview as this build must, the played page's two calls get their replies, and closing the
 # window with Alt+F4 ends the process with 0.
 check_standin_session() {
-  local dir="$ARTIFACTS/standin-session" rc=0 pid
+  local dir="$ARTIFACTS/standin-session" pid
   local log="$dir/calls.log" stderr_file="$dir/stderr"
   mkdir -p "$dir"
   VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$WIN_EXE" 2>"$stderr_file" &
   pid=$!
-  for _ in $(seq 1 300); do
-    grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$log" 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  for _ in $(seq 1 100); do
-    [ -n "$(windows_named '^VELOMARCH APP$')" ] && break
-    sleep 0.1
-  done
-  [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "stand-in session: no window titled VELOMARCH APP"
+  # The recorded calls below say what went wrong if the reply never comes.
+  wait_for_log_line "$log" 'Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$pid" || true
+  wait_for_main_window || fail "stand-in session: no window titled VELOMARCH APP"
   # Without a window manager there is no frame; the stand-in's page window fills the host area in white.
   import -window root "$dir/window.png"
   echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | head -n 1)" | tr '\n' ' ')"
   echo "stand-in session screenshot: $dir/window.png"
-  # Keys go to the window under the pointer; the window opens at the desktop's top left.
-  xdotool mousemove 400 300 key alt+F4 2>/dev/null
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "stand-in session: exit code $rc, expected 0 (stderr: $(cat "$stderr_file"); calls: $(cat "$log"))"
+  close_main_window "$pid"
+  [ "$RC" -eq 0 ] || fail "stand-in session: exit code $RC, expected 0 (stderr: $(cat "$stderr_file"); calls: $(cat "$log"))"
 
   local scripts
   scripts=$(grep -c '^Webview.AddScriptToExecuteOnDocumentCreated ' "$log")
@@ -203,6 +149,7 @@ Controller.Close"
 }
 
 source "$ROOT/tests/windows/check_packaging_marker.sh"
+source "$ROOT/tests/windows/close_request_session.sh"
 source "$ROOT/tests/windows/menu_session.sh"
 source "$ROOT/tests/windows/window_session.sh"
 
@@ -249,7 +196,7 @@ both_scopes_scenario() {
   wine reg delete "$user" /f >/dev/null 2>&1
 }
 
-start_xvfb
+start_xvfb 90 160
 make_prefix
 STANDIN_WIN=$(winepath -w "$STANDIN")
 VELOMARCH_RUNTIME_SCENARIO=none VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" timeout 300 wine "$WIN_TESTS" --gtest_brief=1

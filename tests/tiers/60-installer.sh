@@ -21,40 +21,11 @@ STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\velomarch.com.app-windows'
 
 export WINEPREFIX="$BUILD/installer-wine-prefix"
-export WINEDEBUG=-all
 # No desktop entries for the Start-menu shortcut on this machine.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WEBVIEW2_BROWSER_EXECUTABLE_FOLDER WEBVIEW2_RELEASE_CHANNEL_PREFERENCE
-
-xvfb_pid="" server_pid=""
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
-  [ -n "$server_pid" ] && kill "$server_pid" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL $*" >&2
-  exit 1
-}
-
-start_xvfb() {
-  local n
-  for n in $(seq 161 230); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" >/dev/null 2>&1 || true
-    xvfb_pid=""
-  done
-  fail "60-installer: no free X display"
-}
+source "$ROOT/tests/windows/wine_session.sh"
+server_pid=""
+stop_tier_processes() { [ -n "$server_pid" ] && kill "$server_pid" >/dev/null 2>&1 || true; }
 
 # A test root, a server certificate for localhost and a code-signing certificate for the stand-in
 # bootstrapper, all made for this run only.
@@ -129,19 +100,13 @@ make_test_setup() {
     -DBOOTSTRAPPER_SIGNER="$SIGNER" "$ROOT/installer/velomarch.nsi" >/dev/null
 }
 
-make_prefix() {
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  wineserver -p
-  wine wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# The shared fresh prefix, trusting this run's test root.
+make_installer_prefix() {
+  make_prefix
   python3 "$ROOT/tests/installer/root_cert_reg.py" "$ARTIFACTS/pki/root.pem" >"$ARTIFACTS/test-root.reg"
   wine regedit /S "$(winepath -w "$ARTIFACTS/test-root.reg")" >/dev/null 2>&1
 }
 
-windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
 unix_folder() { winepath -u "$(wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 reg_value() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 
@@ -206,22 +171,16 @@ check_uninstalled() {
 # The installed exe against the stand-in: its window, the played page's calls answered; while it
 # runs, neither setup nor the uninstaller touches it; Alt+F4 ends it with 0.
 check_installed_exe_runs() {
-  local dir="$ARTIFACTS/installed-session" rc=0 pid
+  local dir="$ARTIFACTS/installed-session" pid
   local log="$dir/calls.log"
   mkdir -p "$dir"
   VELOMARCH_STANDIN_CALLS='plugin:app|bundle_type {}' VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
     timeout 120 wine "$INSTDIR/velomarch.exe" 2>"$dir/stderr" &
   pid=$!
-  for _ in $(seq 1 600); do
-    grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$log" 2>/dev/null &&
-      grep -q '^Page: reply plugin:app|bundle_type ' "$log" 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  for _ in $(seq 1 100); do
-    [ -n "$(windows_named '^VELOMARCH APP$')" ] && break
-    sleep 0.1
-  done
+  # The checks below say which reply is missing.
+  wait_for_log_line "$log" 'Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$pid" || true
+  wait_for_log_line "$log" 'Page: reply plugin:app|bundle_type ' "$pid" || true
+  wait_for_main_window || true
   grep -q '^Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001, "Hello, Grace Hopper' "$log" ||
     fail "installed exe: the page's message call got no reply (calls: $(cat "$log" 2>/dev/null))"
   grep -q '^Page: ipc response status=200 .*Hello, Ada Lovelace' "$log" ||
@@ -245,13 +204,12 @@ EOF
   check_installed "uninstall while the program runs" 0.1.2
   echo "setup and uninstall while the program runs: exit code 2, nothing changed"
 
-  xdotool mousemove 400 300 key alt+F4 2>/dev/null
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "installed exe: exit code $rc, expected 0 (stderr: $(cat "$dir/stderr"))"
+  close_main_window "$pid"
+  [ "$RC" -eq 0 ] || fail "installed exe: exit code $RC, expected 0 (stderr: $(cat "$dir/stderr"))"
   echo "installed velomarch.exe: marker names NSIS and bundle_type answers \"nsis\", window shown, ipc and message calls answered, closed with exit code 0"
 }
 
-start_xvfb
+start_xvfb 161 230
 make_test_pki
 start_server
 make_test_setup "$ARTIFACTS/test-setup.exe"
@@ -265,7 +223,7 @@ fi
 grep -q 'must be an https:// address' "$ARTIFACTS/http-setup.log" || fail "plain HTTP refused without saying why"
 echo "a plain-HTTP bootstrapper address does not build"
 
-make_prefix
+make_installer_prefix
 STANDIN_WIN=$(winepath -w "$STANDIN")
 INSTDIR="$(unix_folder LOCALAPPDATA)/Programs/VELOMARCH"
 SHORTCUT="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/VELOMARCH.lnk"

@@ -5,24 +5,16 @@
 # Runs `exe` with the stand-in until the page has the reply to `call`, closes it, and prints the
 # reply line.
 reply_of_played_call() {
-  local exe=$1 call=$2 dir=$3 rc=0 pid
+  local exe=$1 call=$2 dir=$3 pid
   local log="$dir/calls.log" key=${call%% *}
   mkdir -p "$dir"
   VELOMARCH_STANDIN_CALLS="$call" VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
     timeout 120 wine "$exe" 2>"$dir/stderr" &
   pid=$!
-  for _ in $(seq 1 300); do
-    grep -q "^Page: reply $key " "$log" 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  for _ in $(seq 1 100); do
-    [ -n "$(windows_named '^VELOMARCH APP$')" ] && break
-    sleep 0.1
-  done
-  xdotool mousemove 400 300 key alt+F4 2>/dev/null
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "packaging marker: $exe exited with $rc (stderr: $(cat "$dir/stderr"))"
+  wait_for_log_line "$log" "Page: reply $key " "$pid" || true
+  wait_for_main_window || true
+  close_main_window "$pid"
+  [ "$RC" -eq 0 ] || fail "packaging marker: $exe exited with $RC (stderr: $(cat "$dir/stderr"))"
   grep "^Page: reply $key " "$log" | tr -d '\r'
 }
 

@@ -3,18 +3,8 @@
 # clicked, and a key combination of the bar chooses its item, with the window focused and with the
 # webview focused; each activation must reach the page on the item's channel with the item's id.
 
-wait_for_log_line() {  # log, pattern (grep -F), pid
-  local _
-  for _ in $(seq 1 300); do
-    grep -qF -- "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$3" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 check_standin_menu_session() {
-  local dir="$ARTIFACTS/standin-menu" rc=0 pid
+  local dir="$ARTIFACTS/standin-menu" pid
   local log="$dir/calls.log" stderr_file="$dir/stderr"
   mkdir -p "$dir"
   VELOMARCH_STANDIN_PAGE=menu VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
@@ -70,8 +60,7 @@ check_standin_menu_session() {
     fail "menu session: a key left to the page still chose an item (calls: $(cat "$log"))"
   echo "menu session: with the webview focused, Ctrl+S and F5 chose their items through the accelerator key event; Shift+S was left to the page"
 
-  xdotool mousemove 400 300 key alt+F4 2>/dev/null
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "menu session: exit code $rc, expected 0 (stderr: $(cat "$stderr_file"))"
+  close_main_window "$pid"
+  [ "$RC" -eq 0 ] || fail "menu session: exit code $RC, expected 0 (stderr: $(cat "$stderr_file"))"
   echo "menu session: $bar; closed with exit code 0"
 }

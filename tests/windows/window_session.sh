@@ -2,11 +2,10 @@
 # The page's window calls go through the real bridge one after another; their replies must match
 # the window as Windows itself reports it (read by the stand-in inside the process with IsZoomed
 # and GetClientRect), the maximise toggle must really maximise and restore the window, a refused
-# call must change nothing, and an unknown label must fail with "window not found". Uses
-# wait_for_log_line of menu_session.sh.
+# call must change nothing, and an unknown label must fail with "window not found".
 
 check_standin_window_session() {
-  local dir="$ARTIFACTS/standin-window" rc=0 pid
+  local dir="$ARTIFACTS/standin-window" pid
   local log="$dir/calls.log" stderr_file="$dir/stderr"
   mkdir -p "$dir"
   VELOMARCH_STANDIN_PAGE=window VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
@@ -14,9 +13,8 @@ check_standin_window_session() {
   pid=$!
   wait_for_log_line "$log" "Page: window page done" "$pid" ||
     fail "window session: the page did not finish (stderr: $(cat "$stderr_file"); calls: $(cat "$log"))"
-  xdotool mousemove 400 300 key alt+F4 2>/dev/null
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "window session: exit code $rc, expected 0 (stderr: $(cat "$stderr_file"))"
+  close_main_window "$pid"
+  [ "$RC" -eq 0 ] || fail "window session: exit code $RC, expected 0 (stderr: $(cat "$stderr_file"))"
 
   local played
   played=$(grep '^Page: window plugin:\|^Page: native ' "$log" | tr -d '\r')

@@ -1,0 +1,80 @@
+# Sourced by the tiers that run Windows programs: one Xvfb display and one fresh Wine prefix per
+# run, torn down on exit, and the small waits the sessions share. The tier sets WINEPREFIX first.
+
+export WINEDEBUG=-all
+unset WEBVIEW2_BROWSER_EXECUTABLE_FOLDER WEBVIEW2_RELEASE_CHANNEL_PREFERENCE
+
+fail() {
+  echo "FAIL $*" >&2
+  exit 1
+}
+
+xvfb_pid=""
+# A tier with processes of its own to stop extends this by defining stop_tier_processes.
+stop_wine_session() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+  if declare -F stop_tier_processes >/dev/null; then stop_tier_processes; fi
+}
+trap stop_wine_session EXIT
+
+# The first free display in FIRST..LAST; tiers that may run side by side use different ranges.
+start_xvfb() {
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" >/dev/null 2>&1 || true
+    xvfb_pid=""
+  done
+  fail "no free X display in :$1..:$2"
+}
+
+# A fresh prefix for each run, so nothing registered by an earlier run can leak in; a virtual
+# desktop of the screen's size and no crash dialogs.
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wine wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+}
+
+windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
+
+# Waits until `log` has a line containing `text` (fixed string); fails fast once `pid` has ended.
+wait_for_log_line() {
+  local _
+  for _ in $(seq 1 300); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$3" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Up to ten seconds for the main window to be mapped.
+wait_for_main_window() {
+  local _
+  for _ in $(seq 1 100); do
+    [ -n "$(windows_named '^VELOMARCH APP$')" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Alt+F4 to the main window (keys go to the window under the pointer; it opens at the desktop's top
+# left), then the process's exit code in RC.
+close_main_window() {
+  xdotool mousemove 400 300 key alt+F4 2>/dev/null
+  RC=0
+  wait "$1" || RC=$?
+}
