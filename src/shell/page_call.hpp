@@ -8,26 +8,12 @@
 
 #include "core/json.hpp"
 #include "core/url.hpp"
+#include "shell/header_map.hpp"
 
 namespace velomarch {
 
 using CallbackId = std::uint32_t;
 
-// Header names compare case-insensitively; the map keeps the spelling of the first one seen.
-struct HeaderNameLess {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      if (a[i] == b[i]) continue;  // the usual case, and cheaper than folding both
-      const auto ca = static_cast<unsigned char>(a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i]);
-      const auto cb = static_cast<unsigned char>(b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i]);
-      if (ca != cb) return ca < cb;
-    }
-    return a.size() < b.size();
-  }
-};
-using HeaderMap = std::map<std::string, std::string, HeaderNameLess>;
 
 using RawBytes = std::vector<std::uint8_t>;
 // A call's arguments: a JSON value, or the raw bytes of an octet-stream body.
