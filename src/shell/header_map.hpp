@@ -52,6 +52,10 @@ class HeaderMap {
   std::pair<iterator, bool> insert(value_type header) {
     return emplace(std::move(header.first), std::move(header.second));
   }
+  template <class Iterator>
+  void insert(Iterator first, Iterator last) {
+    for (; first != last; ++first) emplace(first->first, first->second);
+  }
   // Sets the value, keeping the spelling of a name already there.
   std::pair<iterator, bool> insert_or_assign(std::string_view name, std::string_view value) {
     auto [at, added] = emplace(name, value);

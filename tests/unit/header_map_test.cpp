@@ -21,6 +21,11 @@ TEST(HeaderMap, NamesMatchWithoutRegardToCaseAndKeepTheFirstSpelling) {
   EXPECT_EQ(headers.at("content-TYPE"), "application/json");
   EXPECT_TRUE(headers.contains("Content-type"));
   EXPECT_EQ(headers.count("Content-Typ"), 0u);
+
+  // Adding a range adds only the names not there yet.
+  const HeaderMap more{{"content-type", "text/html"}, {"Shell-Response", "ok"}};
+  headers.insert(more.begin(), more.end());
+  EXPECT_THAT(headers, ElementsAre(Pair("Content-Type", "application/json"), Pair("Shell-Response", "ok")));
 }
 
 // Iteration is by name, case folded, whatever the order of insertion: what goes on the wire and
