@@ -429,24 +429,38 @@ def parse_version_node(data, pos):
     return (key, vtype, value, children), end
 
 
-def check_version(data, report):
+def read_version_root(data, report):
+    """The version resource's root: (fixed info as its 13 numbers or None, children); None when
+    the resource cannot be read. What is wrong is reported."""
     try:
         (key, _, fixed, children), _ = parse_version_node(data, 0)
     except (ValueError, UnicodeDecodeError) as exc:
         report.fail("version resource", "malformed: %s" % exc)
-        return
+        return None
     report.expect("version root key", "VS_VERSION_INFO", key)
     if len(fixed) != 52:
         report.fail("version fixed info", "expected 52 bytes, got %d" % len(fixed))
-    else:
-        f = struct.unpack("<13I", fixed)
+        return None, children
+    return struct.unpack("<13I", fixed), children
+
+
+def fixed_versions(f):
+    """FileVersion and ProductVersion of the fixed info, as dotted texts."""
+    return {
+        "FileVersion": "%d.%d.%d.%d" % (f[2] >> 16, f[2] & 0xFFFF, f[3] >> 16, f[3] & 0xFFFF),
+        "ProductVersion": "%d.%d.%d.%d" % (f[4] >> 16, f[4] & 0xFFFF, f[5] >> 16, f[5] & 0xFFFF),
+    }
+
+
+def check_version(data, report):
+    root = read_version_root(data, report)
+    if root is None:
+        return
+    f, children = root
+    if f is not None:
         report.expect("version fixed info signature", 0xFEEF04BD, f[0], hex_fmt)
-        actual = {
-            "FileVersion": "%d.%d.%d.%d" % (f[2] >> 16, f[2] & 0xFFFF, f[3] >> 16, f[3] & 0xFFFF),
-            "ProductVersion": "%d.%d.%d.%d" % (f[4] >> 16, f[4] & 0xFFFF, f[5] >> 16, f[5] & 0xFFFF),
-            "FileFlagsMask": f[6], "FileFlags": f[7], "FileOS": f[8], "FileType": f[9],
-            "FileSubtype": f[10], "FileDate": (f[11] << 32) | f[12],
-        }
+        actual = dict(fixed_versions(f), FileFlagsMask=f[6], FileFlags=f[7], FileOS=f[8], FileType=f[9],
+                      FileSubtype=f[10], FileDate=(f[11] << 32) | f[12])
         for label, name, expected in EXPECTED_FIXED_VERSION:
             report.expect("version fixed %s" % label, expected, actual[name], hex_fmt)
 

@@ -70,20 +70,12 @@ def check_icon(entries, extract, ico, report):
 
 
 def check_version(data, report):
-    try:
-        (key, _, fixed, children), _ = check_exe.parse_version_node(data, 0)
-    except (ValueError, UnicodeDecodeError) as exc:
-        report.fail("version resource", "malformed: %s" % exc)
+    root = check_exe.read_version_root(data, report)
+    if root is None:
         return
-    report.expect("version root key", "VS_VERSION_INFO", key)
-    if len(fixed) != 52:
-        report.fail("version fixed info", "expected 52 bytes, got %d" % len(fixed))
-    else:
-        f = struct.unpack("<13I", fixed)
-        actual = {
-            "FileVersion": "%d.%d.%d.%d" % (f[2] >> 16, f[2] & 0xFFFF, f[3] >> 16, f[3] & 0xFFFF),
-            "ProductVersion": "%d.%d.%d.%d" % (f[4] >> 16, f[4] & 0xFFFF, f[5] >> 16, f[5] & 0xFFFF),
-        }
+    f, children = root
+    if f is not None:
+        actual = check_exe.fixed_versions(f)
         for name, expected in EXPECTED_FIXED_VERSION.items():
             report.expect("version fixed %s" % name, expected, actual[name])
     tables = [t for c in children if c[0] == "StringFileInfo" for t in c[3]]
