@@ -57,6 +57,8 @@ class FolderServer : public ::testing::Test {
     write(root_ / "site" / "sub" / "index.html", "sub home");
     write(root_ / "site" / "app.js", "code");
     write(root_ / "site" / "a b.css", "style");
+    write(root_ / "site" / "100%.txt", "all");
+    write(root_ / "site" / "%41.txt", "literal");
     write(root_ / "secret.txt", "outside");
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
@@ -78,6 +80,11 @@ TEST_F(FolderServer, ServesFilesInsideTheFolderOnly) {
       {"https://app.velomarch.com/sub", 200, "sub home", "text/html; charset=utf-8"},
       {"https://app.velomarch.com/app.js?v=1#x", 200, "code", "text/javascript; charset=utf-8"},
       {"https://app.velomarch.com/a%20b.css", 200, "style", "text/css; charset=utf-8"},
+      // Decoded once: an escaped percent sign names a file with a percent sign in its name.
+      {"https://app.velomarch.com/100%25.txt", 200, "all", "text/plain; charset=utf-8"},
+      {"https://app.velomarch.com/%2541.txt", 200, "literal", "text/plain; charset=utf-8"},
+      {"https://app.velomarch.com/%252e%252e/secret.txt", 404, "not found: /%2e%2e/secret.txt",
+       "text/plain; charset=utf-8"},
       {"https://app.velomarch.com/missing.png", 404, "not found: /missing.png", "text/plain; charset=utf-8"},
       {"https://app.velomarch.com/../secret.txt", 404, nullptr, "text/plain; charset=utf-8"},
       {"https://app.velomarch.com/%2e%2e/secret.txt", 404, "not found: /../secret.txt", "text/plain; charset=utf-8"},

@@ -47,7 +47,7 @@ InterceptedResponse not_found(const std::string& what) {
 InterceptedResponse serve_from_folder(const std::filesystem::path& root, const std::string& url) {
   const auto parsed = Url::parse(url);
   if (!parsed) return not_found(url);
-  const std::string path = percent_decode(parsed->path());
+  const std::string path = parsed->path();  // decoded once, as the browser encoded it once
   // Only plain components: nothing may climb out of the folder.
   std::filesystem::path relative;
   std::size_t start = 0;
