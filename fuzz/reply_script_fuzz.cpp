@@ -37,7 +37,12 @@ void check_reply_script(CallbackId id, std::string_view json_text, const json::v
   const std::string script = bridge::reply_script(id, json_text);
   const std::string head = "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", ";
   FUZZ_CHECK(script.starts_with(head) && script.ends_with(")"));
-  check_evaluates_to(std::string_view(script).substr(head.size(), script.size() - head.size() - 1), expected);
+  const std::string_view argument = std::string_view(script).substr(head.size(), script.size() - head.size() - 1);
+  check_evaluates_to(argument, expected);
+  // A literal object must read as JSON.parse reads it: no key may be "__proto__", which a literal
+  // takes as the prototype (a \u escape could spell it).
+  if (argument.starts_with("{") || argument.starts_with("["))
+    FUZZ_CHECK(argument.find("__proto__") == std::string_view::npos && argument.find("\\u") == std::string_view::npos);
 }
 
 }  // namespace

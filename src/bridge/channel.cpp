@@ -17,7 +17,7 @@ std::string fetch_script(CallbackId id, DataId data_id, std::optional<std::uint6
 }
 
 std::string inline_argument(const ChannelBody& body) {
-  if (auto* json = std::get_if<ChannelBody::Json>(&body.value)) return json->text;
+  if (auto* json = std::get_if<ChannelBody::Json>(&body.value)) return script_value(json->text);
   std::string out = "new Uint8Array(";
   append_bytes_as_json_array(out, std::get<RawBytes>(body.value));
   out += ").buffer";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bridge/event_name.hpp"
+#include "bridge/reply_script.hpp"
 
 namespace velomarch::bridge {
 
@@ -12,7 +13,7 @@ std::string event_delivery_script(std::string_view event, std::string_view paylo
       "(function () { const fn = window['__internal_unstable_listeners_function_id__']; fn && fn({event: '";
   out += event;
   out += "', payload: ";
-  out += payload_json;
+  out += script_value(payload_json);
   out += "}, [";
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (i) out += ',';

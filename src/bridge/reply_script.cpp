@@ -18,7 +18,28 @@ void append_number(std::string& out, std::uint64_t n) {
   out.append(buf, end);
 }
 
+bool is_object_or_array(std::string_view json_text) {
+  return !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
+}
+
+bool literal_differs(std::string_view json_text) {
+  return is_object_or_array(json_text) &&
+         (json_text.find("__proto__") != std::string_view::npos || json_text.find("\\u") != std::string_view::npos);
+}
+
+std::string json_parse_expression(std::string_view json_text) {
+  std::string out;
+  out.reserve(kJsonParseOpen.size() + escaped_single_quoted_size(json_text) + kJsonParseClose.size());
+  out += kJsonParseOpen;
+  velomarch::append_escaped_single_quoted(out, json_text);
+  out += kJsonParseClose;
+  return out;
+}
 }  // namespace
+
+std::string script_value(std::string_view json_text) {
+  return literal_differs(json_text) ? json_parse_expression(json_text) : std::string(json_text);
+}
 
 void append_escaped_single_quoted(std::string& out, std::string_view text) {
   velomarch::append_escaped_single_quoted(out, text);
@@ -36,8 +57,8 @@ std::string callback_script(CallbackId id, std::string_view argument) {
 }
 
 std::string reply_script(CallbackId id, std::string_view json_text, std::size_t escape_limit) {
-  const bool object_or_array = !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
-  if (!object_or_array || json_text.size() <= kJsonParseThreshold) return callback_script(id, json_text);
+  const bool small = json_text.size() <= kJsonParseThreshold && !literal_differs(json_text);
+  if (!is_object_or_array(json_text) || small) return callback_script(id, json_text);
   const std::size_t escaped_size = escaped_single_quoted_size(json_text);
   if (escaped_size >= escape_limit) return callback_script(id, json_text);
 

@@ -16,9 +16,16 @@ inline constexpr std::size_t kJsonParseThreshold = 10240;
 // Beyond this the escaped text would be too long for a JavaScript string; the literal is used.
 inline constexpr std::size_t kMaxEscapedJsonLength = (std::size_t{1} << 30) - 2;
 
+// A JSON text as a script expression of the same value: the text itself, except where a literal
+// would differ from what JSON.parse makes of it. In a literal an object key "__proto__" sets the
+// object's prototype instead of making a property, so such a text (or one with a \u escape, which
+// can spell that key) is written as JSON.parse('…').
+std::string script_value(std::string_view json_text);
+
 // Runs callback `id` with `argument`, a JavaScript expression written unchanged.
 std::string callback_script(CallbackId id, std::string_view argument);
-// The reply script: `json_text` as the argument, JSON.parse-wrapped when it is a large object or array.
+// The reply script: `json_text` as the argument, JSON.parse-wrapped when it is a large object or
+// array, or one a literal would not read the same (see script_value).
 std::string reply_script(CallbackId id, std::string_view json_text, std::size_t escape_limit = kMaxEscapedJsonLength);
 
 // "[1,2,3]"

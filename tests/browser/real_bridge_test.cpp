@@ -303,6 +303,18 @@ TEST(Events, ListenEmitAndUnlistenThroughTheEventExtension) {
   EXPECT_EQ(app.eval("seen"), json::parse(R"([{"n":1}])"));
 }
 
+// A payload with a "__proto__" key reaches the listener as JSON.parse would read it: as the
+// object's own key, not as its prototype.
+TEST(Events, PayloadKeysNamedProtoStayOwnKeys) {
+  AppPage app;
+  app.load();
+  app.eval("window.got = []; __SHELL__.event.listen('app:proto', (e) => got.push(e.payload))");
+  app.eval(R"(__SHELL__.event.emit('app:proto', JSON.parse('{"__proto__":{"polluted":1},"n":1}')))");
+  ASSERT_TRUE(wait_for([&] { return app.eval("got.length") == json::value(1); }));
+  EXPECT_EQ(app.eval("[Object.keys(got[0]), Object.getPrototypeOf(got[0]) === Object.prototype, 'polluted' in got[0]]"),
+            json::parse(R"([["__proto__","n"],true,false])"));
+}
+
 TEST(DragRegion, DoublePressTogglesMaximiseThroughTheBridge) {
   AppPage app;
   app.load();

@@ -59,6 +59,35 @@ TEST(ReplyScript, EscapesBackslashesAndSingleQuotesInsideJsonParse) {
   EXPECT_EQ(reply_script(1, text), wrapped(1, escaped));
 }
 
+// Where a literal would read differently from JSON.parse (a "__proto__" key sets the prototype),
+// even a small object goes through JSON.parse; other small texts stay literals.
+struct ScriptValueCase {
+  const char* name;
+  const char* json;
+  bool wrapped;
+};
+
+class ScriptValue : public ::testing::TestWithParam<ScriptValueCase> {};
+
+TEST_P(ScriptValue, IsTheLiteralUnlessALiteralWouldReadDifferently) {
+  const std::string text = GetParam().json;
+  std::string escaped;
+  append_escaped_single_quoted(escaped, text);
+  EXPECT_EQ(script_value(text), GetParam().wrapped ? "JSON.parse('" + escaped + "')" : text);
+  EXPECT_EQ(reply_script(7, text), GetParam().wrapped ? wrapped(7, escaped) : literal(7, text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptValue,
+    ::testing::Values(ScriptValueCase{"PlainObject", R"({"a":1})", false},
+                      ScriptValueCase{"ProtoKey", R"({"__proto__":{"x":1}})", true},
+                      ScriptValueCase{"NestedProtoKey", R"([{"a":{"__proto__":null}}])", true},
+                      ScriptValueCase{"EscapeThatCanSpellTheKey", R"({"__proto__":1})", true},
+                      ScriptValueCase{"ProtoAsAStringValue", R"({"k":"it's __proto__"})", true},
+                      ScriptValueCase{"TopLevelStringStaysLiteral", R"("__proto__")", false},
+                      ScriptValueCase{"Number", "5", false}),
+    case_names::by([](const ScriptValueCase& c) { return c.name; }));
+
 TEST(ReplyScript, FallsBackToTheLiteralWhenTheEscapedTextWouldReachTheLimit) {
   // Each quote gains a backslash: 10,244 bytes become 20,484. The real limit is 2^30 - 2.
   const std::string text = "[\"" + std::string(10240, '\'') + "\"]";
