@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text.hpp"
+#include "shell/script_template.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -26,19 +27,10 @@ bool literal_differs(std::string_view json_text) {
   return is_object_or_array(json_text) &&
          (json_text.find("__proto__") != std::string_view::npos || json_text.find("\\u") != std::string_view::npos);
 }
-
-std::string json_parse_expression(std::string_view json_text) {
-  std::string out;
-  out.reserve(kJsonParseOpen.size() + escaped_single_quoted_size(json_text) + kJsonParseClose.size());
-  out += kJsonParseOpen;
-  velomarch::append_escaped_single_quoted(out, json_text);
-  out += kJsonParseClose;
-  return out;
-}
 }  // namespace
 
 std::string script_value(std::string_view json_text) {
-  return literal_differs(json_text) ? json_parse_expression(json_text) : std::string(json_text);
+  return literal_differs(json_text) ? shell::json_parse_expression(json_text) : std::string(json_text);
 }
 
 void append_escaped_single_quoted(std::string& out, std::string_view text) {
