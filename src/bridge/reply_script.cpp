@@ -19,15 +19,15 @@ void append_number(std::string& out, std::uint64_t n) {
   out.append(buf, end);
 }
 
-bool is_object_or_array(std::string_view json_text) {
-  return !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
-}
-
 bool literal_differs(std::string_view json_text) {
   return is_object_or_array(json_text) &&
          (json_text.find("__proto__") != std::string_view::npos || json_text.find("\\u") != std::string_view::npos);
 }
 }  // namespace
+
+bool is_object_or_array(std::string_view json_text) {
+  return !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
+}
 
 std::string script_value(std::string_view json_text) {
   return literal_differs(json_text) ? shell::json_parse_expression(json_text) : std::string(json_text);

@@ -16,6 +16,9 @@ inline constexpr std::size_t kJsonParseThreshold = 10240;
 // Beyond this the escaped text would be too long for a JavaScript string; the literal is used.
 inline constexpr std::size_t kMaxEscapedJsonLength = (std::size_t{1} << 30) - 2;
 
+// Whether a JSON text is an object or an array (by its first byte).
+bool is_object_or_array(std::string_view json_text);
+
 // A JSON text as a script expression of the same value: the text itself, except where a literal
 // would differ from what JSON.parse makes of it. In a literal an object key "__proto__" sets the
 // object's prototype instead of making a property, so such a text (or one with a \u escape, which

@@ -7,9 +7,6 @@
 
 namespace velomarch::bridge {
 namespace {
-bool is_object_or_array(std::string_view json_text) {
-  return !json_text.empty() && (json_text.front() == '{' || json_text.front() == '[');
-}
 
 void deliver(shell::Webview& webview, const ScriptReplyTarget& t, CallOutcome& outcome) {
   if (auto* json = std::get_if<CallOutcome::JsonSuccess>(&outcome.value)) {
