@@ -1,5 +1,8 @@
 # Shared by the two top-level commands: configure-and-build helpers.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that stops a script under `set -e` says which one it was; without this a tier whose
+# quiet `wine reg …` or helper fails would end with only its exit code.
+trap 'rc=$?; echo "FAIL ${BASH_SOURCE[0]#"$ROOT/"}:$LINENO: $BASH_COMMAND (exit $rc)" >&2' ERR
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc)}
 

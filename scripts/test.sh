@@ -49,4 +49,4 @@ done
 echo "== tier times"
 printf '%s\n' "${summary[@]}"
 echo "tiers: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] || exit 1

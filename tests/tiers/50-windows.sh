@@ -161,8 +161,8 @@ STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 loader_scenario() {
   local scenario=$1 root=$2
   if [ -n "$root" ]; then
-    wine reg add "$root\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f >/dev/null 2>&1
-    wine reg add "$root\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f >/dev/null 2>&1
+    wine_reg add "$root\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
+    wine_reg add "$root\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
   fi
   VELOMARCH_RUNTIME_SCENARIO=$scenario VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
     timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
@@ -175,7 +175,7 @@ loader_scenario() {
     check_standin_close_request answer
     check_standin_close_request prevent-once
   fi
-  [ -z "$root" ] || wine reg delete "$root" /f >/dev/null 2>&1
+  [ -z "$root" ] || wine_reg delete "$root" /f
 }
 
 # A runtime registered per machine and an older one per user: Microsoft's loader takes the
@@ -186,14 +186,14 @@ both_scopes_scenario() {
   rm -rf "$user_copy"
   mkdir -p "$user_copy"
   cp -r "$STANDIN/." "$user_copy/"
-  wine reg add "$machine\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f >/dev/null 2>&1
-  wine reg add "$machine\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f >/dev/null 2>&1
-  wine reg add "$user\\Clients\\$STABLE" /v pv /d 142.0.3595.94 /f >/dev/null 2>&1
-  wine reg add "$user\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$user_copy")" /f >/dev/null 2>&1
+  wine_reg add "$machine\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
+  wine_reg add "$machine\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
+  wine_reg add "$user\\Clients\\$STABLE" /v pv /d 142.0.3595.94 /f
+  wine_reg add "$user\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$user_copy")" /f
   VELOMARCH_RUNTIME_SCENARIO=both VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
     timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
-  wine reg delete "$machine" /f >/dev/null 2>&1
-  wine reg delete "$user" /f >/dev/null 2>&1
+  wine_reg delete "$machine" /f
+  wine_reg delete "$user" /f
 }
 
 start_xvfb 90 160

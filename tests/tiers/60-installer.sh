@@ -111,10 +111,10 @@ unix_folder() { winepath -u "$(wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')
 reg_value() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 
 register_runtime() {
-  wine reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f >/dev/null 2>&1
-  wine reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f >/dev/null 2>&1
+  wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
+  wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
 }
-unregister_runtime() { wine reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f >/dev/null 2>&1 || true; }
+unregister_runtime() { wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f || true; }
 
 # Runs a setup silently; leaves its exit code in RC.
 run_setup() {

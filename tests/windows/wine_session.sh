@@ -43,9 +43,22 @@ make_prefix() {
   mkdir -p "$WINEPREFIX"
   wineserver -p
   wine wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+  wine_reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f
+  wine_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+}
+
+# `wine reg add …` / `wine reg delete KEY /f`, tried three times: reg.exe now and then fails on a busy
+# prefix, and a quiet failure would stop the tier with no word of why. A delete counts as done once
+# the key is gone.
+wine_reg() {
+  local output="" _
+  for _ in 1 2 3; do
+    output=$(wine reg "$@" 2>&1) && return 0
+    [ "$1" = delete ] && ! wine reg query "$2" >/dev/null 2>&1 && return 0
+    sleep 1
+  done
+  fail "wine reg $*: $(echo "$output" | tr -d '\r')"
 }
 
 windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
