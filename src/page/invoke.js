@@ -19,6 +19,7 @@
     reflectApply,
     stringify: JSON.stringify,
     objectCreate: Object.create,
+    objectPrototype: Object.prototype,
     objectKeys: Object.keys,
     getPrototypeOf: Object.getPrototypeOf,
     getOwnPropertyDescriptor: Object.getOwnPropertyDescriptor,

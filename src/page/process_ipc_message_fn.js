@@ -31,8 +31,18 @@ function (message, builtIns) {
       return false;
     }
   };
+  // Only an object of some class can be a Map or an ArrayBuffer, as `instanceof` sees it: arrays,
+  // object literals and prototype-less records skip those two checks, which throw (slowly) for
+  // everything that is neither.
+  const ofSomeClass = (value) => {
+    if (value === null || typeof value !== 'object' || b.isArray(value)) {
+      return false;
+    }
+    const prototype = b.getPrototypeOf(value);
+    return prototype !== null && prototype !== b.objectPrototype;
+  };
 
-  if (b.isArrayBuffer(message) || b.isView(message)) {
+  if ((ofSomeClass(message) && b.isArrayBuffer(message)) || b.isView(message)) {
     return { contentType: 'application/octet-stream', data: message };
   }
   if (b.isArray(message)) {
@@ -47,7 +57,8 @@ function (message, builtIns) {
     if (value === null || typeof value !== 'object') {
       return value;
     }
-    if (isMap(value)) {
+    const classed = ofSomeClass(value);
+    if (classed && isMap(value)) {
       const entries = b.objectCreate(null);
       b.mapForEach(value, (entry, name) => {
         entries[name] = entry;
@@ -57,7 +68,7 @@ function (message, builtIns) {
     if (b.typedArrayTag(value) === 'Uint8Array') {
       return numbers(b.typedArrayLength(value), (i) => value[i]);
     }
-    if (b.isArrayBuffer(value)) {
+    if (classed && b.isArrayBuffer(value)) {
       const view = new b.Uint8Array(value);
       return numbers(b.typedArrayLength(view), (i) => view[i]);
     }
