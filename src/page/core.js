@@ -35,8 +35,22 @@
       : `${protocol}://localhost/${path}`;
   }
 
+  // Ids are drawn from the system's generator a batch at a time: one draw per id cost more than
+  // the rest of a call's page side together.
+  const randomIds = new Uint32(256);
+  let unusedIds = 0;
+
+  function randomId() {
+    if (unusedIds === 0) {
+      getRandomValues(crypto, randomIds);
+      unusedIds = randomIds.length;
+    }
+    unusedIds -= 1;
+    return randomIds[unusedIds];
+  }
+
   function transformCallback(callback, once = false) {
-    const id = getRandomValues(crypto, new Uint32(1))[0];
+    const id = randomId();
     mapSet(callbacks, id, (data) => {
       if (once) {
         unregisterCallback(id);

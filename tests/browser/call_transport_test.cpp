@@ -299,6 +299,19 @@ TEST(Callbacks, OnceCallbacksRemoveThemselvesAndLaterRegistrationsReplaceEarlier
       json::parse(R"([[["once",1,false],["many",2],["many",3]],false,false])"));
 }
 
+// Ids come from the system generator in batches; several batches' worth are still 32-bit and distinct
+// (a repeat among 300 random ids has odds of about one in a hundred thousand).
+TEST(Callbacks, IdsAreDistinctUnsigned32BitNumbers) {
+  BridgePage page;
+  page.load();
+  EXPECT_EQ(page.eval("(() => { const i = __SHELL_INTERNALS__; const ids = new Set();"
+                      "  for (let n = 0; n < 300; n++) { const id = i.transformCallback(); i.unregisterCallback(id);"
+                      "    if (!Number.isInteger(id) || id < 0 || id > 0xFFFFFFFF) return 'not a u32: ' + id;"
+                      "    ids.add(id); }"
+                      "  return ids.size; })()"),
+            json::value(300));
+}
+
 TEST(Reload, LateRepliesToTheOldDocumentOnlyWarn) {
   BridgePage page;
   page.native().answer = [](const SeenCall&) { return std::nullopt; };  // held back
