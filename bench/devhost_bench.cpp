@@ -5,14 +5,17 @@
 // Beside them, the floor: Chromium alone doing the same trip through the same DevTools pipe, with
 // no bridge in between: a page binding answered by one Runtime.evaluate, and a fetch of an
 // intercepted address answered by one Fetch.fulfillRequest. Each payload travels both ways, with
-// 1, 10 or 100 calls in flight; the program ends with a table of our time over the floor's.
+// 1, 10 or 100 calls in flight, the two sides taking turns; the program ends with a table of our
+// time beside the floor's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "host/app_commands.hpp"
 #include "platform/chromium/dev_host.hpp"
@@ -147,55 +150,67 @@ struct Floor {
   std::shared_ptr<ChromiumPage> page;
 };
 
-enum class Path { Ours, Floor };
 enum class Transport { CustomScheme, Message };
 
-// One call's page side, carrying globalThis.__payload out and back.
-std::string one_call(Path path, Transport transport) {
-  if (path == Path::Ours) return "__SHELL__.core.invoke('echo', { p: __payload })";
+// One call's page side, carrying globalThis.__payload out and back: ours, then the floor's.
+std::string our_call() { return "__SHELL__.core.invoke('echo', { p: __payload })"; }
+std::string floor_call(Transport transport) {
   if (transport == Transport::CustomScheme)
     return "fetch('http://floor.localhost/', { method: 'POST', body: __payload }).then((r) => r.text())";
   return "new Promise((resolve) => { const id = ++__floor.next; __floor.pending.set(id, resolve);"
          " chrome.webview.postMessage(id + ':' + __payload); })";
 }
 
-using TripKey = std::tuple<int, int, std::int64_t, std::int64_t>;  // transport, path, bytes, in flight
-std::map<TripKey, double> g_seconds_per_batch;
+std::string batch_of(std::int64_t in_flight, const std::string& call) {
+  return "Promise.all(Array.from({ length: " + std::to_string(in_flight) + " }, () => " + call +
+         ")).then((a) => a.every((v) => v === __payload))";
+}
 
-// args: transport, path, payload bytes, calls in flight. One iteration: that many calls at once,
-// each checked to have brought the payload back whole.
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct TripFigures {
+  double floor_ms, ours_ms, ratio;
+};
+using TripKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;  // transport, bytes, in flight
+std::map<TripKey, TripFigures> g_trips;
+
+// args: transport, payload bytes, calls in flight. One iteration: that many calls at once from the
+// floor's page, then from ours, each checked to have brought the payload back whole. Taking turns
+// keeps the VM's drifting speed out of the ratio, which is the median of the iterations' ratios.
 void BM_Trip(benchmark::State& state) {
   const auto transport = static_cast<Transport>(state.range(0));
-  const auto path = static_cast<Path>(state.range(1));
-  const std::int64_t bytes = state.range(2), in_flight = state.range(3);
-  std::function<std::string(const std::string&)> run;
-  std::unique_ptr<Host> host;
-  std::unique_ptr<Floor> floor;
-  if (path == Path::Ours) {
-    ensure_browser();
-    host = std::make_unique<Host>(transport == Transport::Message);
-    run = [&](const std::string& s) { return host->run(s); };
-  } else {
-    floor = std::make_unique<Floor>();
-    run = [&](const std::string& s) { return floor->run(s); };
-  }
-  run("globalThis.__payload = 'x'.repeat(" + std::to_string(bytes) + "); true");
-  const std::string batch = "Promise.all(Array.from({ length: " + std::to_string(in_flight) + " }, () => " +
-                            one_call(path, transport) + ")).then((a) => a.every((v) => v === __payload))";
-  double seconds = 0;
-  for (auto _ : state) {
+  const std::int64_t bytes = state.range(1), in_flight = state.range(2);
+  Floor floor;
+  Host host(transport == Transport::Message);
+  const std::string payload = "globalThis.__payload = 'x'.repeat(" + std::to_string(bytes) + "); true";
+  floor.run(payload);
+  host.run(payload);
+  const std::string floor_batch = batch_of(in_flight, floor_call(transport));
+  const std::string our_batch = batch_of(in_flight, our_call());
+  auto timed = [](auto& side, const std::string& batch, std::vector<double>& seconds) {
     const auto start = std::chrono::steady_clock::now();
-    if (run(batch) != "true") {
+    const bool whole = side.run(batch) == "true";
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return whole;
+  };
+  std::vector<double> floor_seconds, our_seconds, ratios;
+  for (auto _ : state) {
+    if (!timed(floor, floor_batch, floor_seconds) || !timed(host, our_batch, our_seconds)) {
       state.SkipWithError("a reply did not carry the payload back");
       return;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ratios.push_back(our_seconds.back() / floor_seconds.back());
   }
-  if (state.iterations() > 0)
-    g_seconds_per_batch[{state.range(0), state.range(1), bytes, in_flight}] =
-        seconds / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * in_flight);
-  state.SetBytesProcessed(state.iterations() * in_flight * bytes * 2);
+  const TripFigures figures{median(floor_seconds) * 1e3, median(our_seconds) * 1e3, median(ratios)};
+  g_trips[{state.range(0), bytes, in_flight}] = figures;
+  state.counters["floor_ms"] = figures.floor_ms;
+  state.counters["ours_ms"] = figures.ours_ms;
+  state.counters["ratio"] = figures.ratio;
+  state.SetItemsProcessed(state.iterations() * in_flight * 2);
+  state.SetBytesProcessed(state.iterations() * in_flight * bytes * 4);
 }
 
 void trip_arguments(benchmark::internal::Benchmark* b) {
@@ -204,15 +219,15 @@ void trip_arguments(benchmark::internal::Benchmark* b) {
          {std::int64_t{1} << 10, std::int64_t{100} << 10, std::int64_t{1} << 20, std::int64_t{10} << 20})
       for (std::int64_t in_flight : {1, 10, 100}) {
         if (bytes * in_flight > (std::int64_t{100} << 20)) continue;  // over 100 MB at once each way
-        for (std::int64_t path : {1, 0}) b->Args({transport, path, bytes, in_flight});
+        b->Args({transport, bytes, in_flight});
       }
 }
 BENCHMARK(BM_Trip)
     ->Apply(trip_arguments)
-    ->ArgNames({"transport", "floor", "bytes", "in_flight"})
+    ->ArgNames({"transport", "bytes", "in_flight"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1);
+    ->MinTime(2);
 
 BENCHMARK(BM_RoundTripCustomScheme)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_RoundTripMessageTransport)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -221,19 +236,15 @@ BENCHMARK(BM_TenMegabyteBytesCustomScheme)->UseRealTime()->Unit(benchmark::kMill
 BENCHMARK(BM_TenMegabyteObjectMessageTransport)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TenMegabyteBytesMessageTransport)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Our time per batch over the floor's, for every pair that ran.
+// Our time per batch beside the floor's (medians), for every trip that ran.
 void print_ratios() {
-  if (g_seconds_per_batch.empty()) return;
+  if (g_trips.empty()) return;
   std::printf("\n%-14s %10s %9s %12s %12s %7s\n", "transport", "payload", "in flight", "floor ms", "ours ms", "ratio");
-  for (const auto& [key, floor_seconds] : g_seconds_per_batch) {
-    const auto [transport, path, bytes, in_flight] = key;
-    if (path != static_cast<int>(Path::Floor)) continue;
-    const auto ours = g_seconds_per_batch.find({transport, static_cast<int>(Path::Ours), bytes, in_flight});
-    if (ours == g_seconds_per_batch.end()) continue;
+  for (const auto& [key, figures] : g_trips) {
+    const auto [transport, bytes, in_flight] = key;
     std::printf("%-14s %9lld%s %9lld %12.3f %12.3f %6.2fx\n", transport == 0 ? "custom scheme" : "message",
                 static_cast<long long>(bytes >= (1 << 20) ? bytes >> 20 : bytes >> 10), bytes >= (1 << 20) ? "M" : "K",
-                static_cast<long long>(in_flight), floor_seconds * 1e3, ours->second * 1e3,
-                ours->second / floor_seconds);
+                static_cast<long long>(in_flight), figures.floor_ms, figures.ours_ms, figures.ratio);
   }
 }
 
