@@ -84,15 +84,21 @@ shell::SchemeRequest scheme_request(const std::string& path, const std::string& 
   return request;
 }
 
-// The bridge's share only: requests are built ahead, a batch at a time outside the timing, since
-// making one (the platform layer's work) costs about a third as much as answering it.
-void custom_scheme_call(benchmark::State& state, const std::string& path, const std::string& body) {
+// Requests are built ahead, a batch at a time outside the timing, so that the figure is the bridge's
+// share: making one (the platform layer's work) costs about a third as much as answering it.
+// `BuiltInTiming` builds each inside the timing instead, as a platform layer would.
+enum class Requests { BuiltAhead, BuiltInTiming };
+
+void custom_scheme_call(benchmark::State& state, const std::string& path, const std::string& body,
+                        Requests made = Requests::BuiltAhead) {
   BenchApp b;
   const std::string key = b.app->invoke_key();
   std::vector<shell::SchemeRequest> requests;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    if (requests.empty()) {
+    if (requests.empty() && made == Requests::BuiltInTiming) {
+      requests.push_back(scheme_request(path, body, key));
+    } else if (requests.empty()) {
       state.PauseTiming();
       for (int i = 0; i < 256; ++i) requests.push_back(scheme_request(path, body, key));
       state.ResumeTiming();
@@ -106,26 +112,15 @@ void custom_scheme_call(benchmark::State& state, const std::string& path, const 
   if (bytes == 0) state.SkipWithError("no response body");
 }
 
-// The same with each request built inside the timing, as a platform layer would build it.
-void BM_GreetOverCustomSchemeWithRequestBuilding(benchmark::State& state) {
-  BenchApp b;
-  const std::string key = b.app->invoke_key();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    shell::SchemeResponse response;
-    b.webview->ipc(scheme_request("greet", R"({"name":"Ada Lovelace"})", key),
-                   [&](shell::SchemeResponse r) { response = std::move(r); });
-    bytes = response.body.size();
-    benchmark::DoNotOptimize(response);
-  }
-  if (bytes == 0) state.SkipWithError("no response body");
-}
-BENCHMARK(BM_GreetOverCustomSchemeWithRequestBuilding);
-
 void BM_GreetOverCustomScheme(benchmark::State& state) {
   custom_scheme_call(state, "greet", R"({"name":"Ada Lovelace"})");
 }
 BENCHMARK(BM_GreetOverCustomScheme);
+
+void BM_GreetOverCustomSchemeWithRequestBuilding(benchmark::State& state) {
+  custom_scheme_call(state, "greet", R"({"name":"Ada Lovelace"})", Requests::BuiltInTiming);
+}
+BENCHMARK(BM_GreetOverCustomSchemeWithRequestBuilding);
 
 void BM_AppVersionOverCustomScheme(benchmark::State& state) {
   custom_scheme_call(state, "plugin%3Aapp%7Cversion", "{}");
