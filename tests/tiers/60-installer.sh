@@ -114,7 +114,7 @@ register_runtime() {
   wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
   wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
 }
-unregister_runtime() { wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f || true; }
+unregister_runtime() { wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f; }
 
 # Runs a setup silently; leaves its exit code in RC.
 run_setup() {

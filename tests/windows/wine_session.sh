@@ -48,9 +48,9 @@ make_prefix() {
   wine_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
-# `wine reg add …` / `wine reg delete KEY /f`, tried three times: reg.exe now and then fails on a busy
-# prefix, and a quiet failure would stop the tier with no word of why. A delete counts as done once
-# the key is gone.
+# `wine reg add …` / `wine reg delete KEY /f`, tried three times, and on a lasting failure the tier
+# ends saying what reg.exe printed (a quiet one once ended a CI run with no word of why). A delete
+# counts as done once the key is gone, so deleting a key that is not there succeeds.
 wine_reg() {
   local output="" _
   for _ in 1 2 3; do
