@@ -24,17 +24,17 @@ ALLOWED = {
     "modules": ["core", "access", "config", "shell", "bridge"],
     "opener": ["core", "access", "config", "shell"],
     # The composition root: the Windows entry wires every platform piece into the portable layers.
-    "host": PORTABLE + ["platform/windows", "platform/windows/shell", "platform/windows/opener",
+    "host": PORTABLE + ["platform/windows", "platform/windows/win32", "platform/windows/opener",
                         "platform/windows/path", "platform/windows/menu", "platform/windows/webview2"],
     "platform/chromium": PORTABLE,
     # platform/windows: the Win32 helpers at its root, then its loop and windows (shell/), the
     # shell calls (opener/) and, above them, menus, folders and the WebView2 layer.
     "platform/windows": PORTABLE,
-    "platform/windows/shell": WINDOWS_BASE,
-    "platform/windows/opener": WINDOWS_BASE + ["platform/windows/shell"],
-    "platform/windows/path": WINDOWS_BASE + ["platform/windows/shell", "platform/windows/opener"],
-    "platform/windows/menu": WINDOWS_BASE + ["platform/windows/shell"],
-    "platform/windows/webview2": WINDOWS_BASE + ["platform/windows/shell"],
+    "platform/windows/win32": WINDOWS_BASE,
+    "platform/windows/opener": WINDOWS_BASE + ["platform/windows/win32"],
+    "platform/windows/path": WINDOWS_BASE + ["platform/windows/win32", "platform/windows/opener"],
+    "platform/windows/menu": WINDOWS_BASE + ["platform/windows/win32"],
+    "platform/windows/webview2": WINDOWS_BASE + ["platform/windows/win32"],
 }
 
 # Includes that run up today, each to be removed when start-up moves into host/ as its single
@@ -43,9 +43,9 @@ EXCEPTIONS = {
     # The development host's program reaches the application's own commands.
     ("src/platform/chromium/dev_host.cpp", "host/app_commands.hpp"),
     # The Windows start-up run builds the menu platform, the folders and the webview loader.
-    ("src/platform/windows/shell/win32_application.cpp", "platform/windows/menu/win32_menu_platform.hpp"),
-    ("src/platform/windows/shell/win32_application.cpp", "platform/windows/path/known_folder_paths.hpp"),
-    ("src/platform/windows/shell/win32_application.cpp", "platform/windows/webview2/loader.hpp"),
+    ("src/platform/windows/win32/win32_application.cpp", "platform/windows/menu/win32_menu_platform.hpp"),
+    ("src/platform/windows/win32/win32_application.cpp", "platform/windows/path/known_folder_paths.hpp"),
+    ("src/platform/windows/win32/win32_application.cpp", "platform/windows/webview2/loader.hpp"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -10,9 +10,9 @@
 #include "opener/opener_extension.hpp"
 #include "platform/windows/app_user_model_id.hpp"
 #include "platform/windows/opener/windows_opener.hpp"
-#include "platform/windows/shell/context_thread.hpp"
-#include "platform/windows/shell/win32_application.hpp"
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/context_thread.hpp"
+#include "platform/windows/win32/win32_application.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 #include "platform/windows/webview2/webview_creation.hpp"
 #include "shell/application_builder.hpp"
 

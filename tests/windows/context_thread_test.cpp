@@ -1,4 +1,4 @@
-#include "platform/windows/shell/context_thread.hpp"
+#include "platform/windows/win32/context_thread.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The Windows start-up from "build the application" to the loop's end, with webviews faked.
-#include "platform/windows/shell/win32_application.hpp"
+#include "platform/windows/win32/win32_application.hpp"
 
 #include <gtest/gtest.h>
 

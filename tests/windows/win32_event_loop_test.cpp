@@ -1,4 +1,4 @@
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 
 #include <gtest/gtest.h>
 

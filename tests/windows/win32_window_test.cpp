@@ -1,5 +1,5 @@
 // The main window as Windows sees it, under Wine with a virtual X display.
-#include "platform/windows/shell/win32_window.hpp"
+#include "platform/windows/win32/win32_window.hpp"
 
 #include <gtest/gtest.h>
 #include <ole2.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/win32/system_error.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {

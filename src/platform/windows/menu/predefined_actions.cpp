@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/text_concat.hpp"
-#include "platform/windows/shell/win32_window.hpp"
-#include "platform/windows/shell/window_icon.hpp"
+#include "platform/windows/win32/win32_window.hpp"
+#include "platform/windows/win32/window_icon.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "modules/menu_item.hpp"
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 
 namespace velomarch::windows {
 

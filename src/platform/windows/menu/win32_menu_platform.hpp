@@ -14,8 +14,8 @@
 #include "modules/menu_platform.hpp"
 #include "platform/windows/menu/menu_accelerators.hpp"
 #include "platform/windows/menu/native_menu.hpp"
-#include "platform/windows/shell/win32_event_loop.hpp"
-#include "platform/windows/shell/win32_window.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_window.hpp"
 
 namespace velomarch::windows {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/windows/opener/path_text.hpp"
-#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/win32/system_error.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {

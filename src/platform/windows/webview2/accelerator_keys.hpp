@@ -5,7 +5,7 @@
 // message filters as the message it would have been, so the window's menu bar answers its
 // combinations (its item chosen once, a turn of the loop later); the keys that open the system key
 // menu reach the frame as Windows would hand them to it. A key the window takes is kept from the page.
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 #include "platform/windows/webview2/webview2.hpp"
 
 namespace velomarch::webview2 {

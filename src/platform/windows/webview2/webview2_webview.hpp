@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 #include "platform/windows/webview2/com_ptr.hpp"
 #include "platform/windows/webview2/webview2.hpp"
 #include "shell/webview.hpp"

@@ -5,7 +5,7 @@
 
 #include "bridge/webview_setup.hpp"
 #include "embedded/windows_webview_ipc.hpp"
-#include "platform/windows/shell/window_theme.hpp"
+#include "platform/windows/win32/window_theme.hpp"
 #include "platform/windows/webview2/accelerator_keys.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/controller_setup.hpp"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/windows/shell/win32_application.hpp"
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_application.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 
 namespace velomarch::webview2 {
 

@@ -4,7 +4,7 @@
 // gets it (and at once, when the window is already active).
 #include <memory>
 
-#include "platform/windows/shell/win32_window.hpp"
+#include "platform/windows/win32/win32_window.hpp"
 #include "platform/windows/webview2/webview2_webview.hpp"
 
 namespace velomarch::webview2 {

@@ -1,4 +1,4 @@
-#include "platform/windows/shell/win32_application.hpp"
+#include "platform/windows/win32/win32_application.hpp"
 
 #include <objbase.h>
 #include <ole2.h>
@@ -9,7 +9,7 @@
 #include "platform/windows/dpi.hpp"
 #include "platform/windows/menu/win32_menu_platform.hpp"
 #include "platform/windows/path/known_folder_paths.hpp"
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 #include "platform/windows/webview2/loader.hpp"
 #include "platform/windows/wide_text.hpp"
 

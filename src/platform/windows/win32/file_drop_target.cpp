@@ -1,8 +1,8 @@
-#include "platform/windows/shell/file_drop_target.hpp"
+#include "platform/windows/win32/file_drop_target.hpp"
 
 #include <shellapi.h>
 
-#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/win32/system_error.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {

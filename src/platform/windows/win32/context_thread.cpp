@@ -1,8 +1,8 @@
-#include "platform/windows/shell/context_thread.hpp"
+#include "platform/windows/win32/context_thread.hpp"
 
 #include <exception>
 
-#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/win32/system_error.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {

@@ -1,4 +1,4 @@
-#include "platform/windows/shell/window_theme.hpp"
+#include "platform/windows/win32/window_theme.hpp"
 
 #include <dwmapi.h>
 

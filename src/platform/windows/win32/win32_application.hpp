@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/application_context.hpp"
-#include "platform/windows/shell/win32_window.hpp"
+#include "platform/windows/win32/win32_window.hpp"
 #include "shell/application.hpp"
 #include "shell/application_builder.hpp"
 #include "shell/result.hpp"

@@ -1,4 +1,4 @@
-#include "platform/windows/shell/win32_window.hpp"
+#include "platform/windows/win32/win32_window.hpp"
 
 #include <windowsx.h>
 
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/windows/shell/file_drop_target.hpp"
-#include "platform/windows/shell/system_error.hpp"
-#include "platform/windows/shell/window_icon.hpp"
-#include "platform/windows/shell/window_theme.hpp"
+#include "platform/windows/win32/file_drop_target.hpp"
+#include "platform/windows/win32/system_error.hpp"
+#include "platform/windows/win32/window_icon.hpp"
+#include "platform/windows/win32/window_theme.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {

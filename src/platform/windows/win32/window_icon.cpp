@@ -1,4 +1,4 @@
-#include "platform/windows/shell/window_icon.hpp"
+#include "platform/windows/win32/window_icon.hpp"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 
 #include "config/window_record.hpp"
 #include "core/json.hpp"
-#include "platform/windows/shell/win32_event_loop.hpp"
+#include "platform/windows/win32/win32_event_loop.hpp"
 #include "shell/window.hpp"
 
 namespace velomarch::windows {

@@ -1,4 +1,4 @@
-#include "platform/windows/shell/system_error.hpp"
+#include "platform/windows/win32/system_error.hpp"
 
 #include "platform/windows/wide_text.hpp"
 
