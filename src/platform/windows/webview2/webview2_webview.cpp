@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "bridge/injected_scripts.hpp"
+#include "core/ascii.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
@@ -251,12 +252,7 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
 }
 
 bool WebView2Webview::caught_by_our_filters(std::string_view uri) const {
-  auto lower = [](std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-  };
-  const std::string address = lower(uri);
+  const std::string address = ascii::to_lower(uri);
   for (const auto& [host, handler] : schemes_)
     if (address.starts_with((use_https_scheme_ ? "https://" : "http://") + host + "/")) return true;
   return false;
