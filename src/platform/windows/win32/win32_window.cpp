@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/windows/hresult.hpp"
+#include "platform/windows/system_function.hpp"
+#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32/file_drop_target.hpp"
 #include "platform/windows/win32/system_error.hpp"
 #include "platform/windows/win32/window_icon.hpp"
 #include "platform/windows/win32/window_theme.hpp"
-#include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
 namespace {
@@ -26,13 +28,6 @@ struct Windowed {
 std::map<HWND, Windowed>& full_screen_windows() {
   static std::map<HWND, Windowed> windows;
   return windows;
-}
-
-template <class Fn>
-Fn system_function(const wchar_t* dll, const char* name) {
-  HMODULE module = GetModuleHandleW(dll);
-  if (!module) module = LoadLibraryW(dll);
-  return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 RECT window_rect(HWND hwnd) {
@@ -72,7 +67,8 @@ shell::Monitor describe(HMONITOR handle) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto get_dpi = system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT dx = 96, dy = 96;
-  if (!get_dpi || FAILED(get_dpi(handle, 0 /* MDT_EFFECTIVE_DPI */, &dx, &dy))) dx = dpi_of(nullptr);
+  if (!get_dpi || check_hr(get_dpi(handle, 0 /* MDT_EFFECTIVE_DPI */, &dx, &dy), "GetDpiForMonitor"))
+    dx = dpi_of(nullptr);
   m.scale_factor = dx / 96.0;
   return m;
 }
@@ -150,10 +146,11 @@ std::unique_ptr<Win32Window> Win32Window::create(Win32EventLoop& loop, Options o
     Win32Window* raw = self.get();
     auto* target = new FileDropTarget(
         hwnd, [raw](std::string_view event, json::value payload) { raw->emit(event, std::move(payload)); });
-    if (SUCCEEDED(RegisterDragDrop(hwnd, target))) {
+    if (!check_hr(RegisterDragDrop(hwnd, target), "RegisterDragDrop")) {
       self->drop_target_ = target;
       // A drop over the webview's area lands on the host, not on the frame.
-      if (SUCCEEDED(RegisterDragDrop(self->host_, target))) self->drop_windows_.push_back(self->host_);
+      if (!check_hr(RegisterDragDrop(self->host_, target), "RegisterDragDrop"))
+        self->drop_windows_.push_back(self->host_);
     } else {
       target->Release();
     }
@@ -190,7 +187,8 @@ void Win32Window::claim_file_drops() {
         if (std::find(self->drop_windows_.begin(), self->drop_windows_.end(), child) != self->drop_windows_.end())
           return TRUE;
         RevokeDragDrop(child);  // the webview's own target, which refuses external drops
-        if (SUCCEEDED(RegisterDragDrop(child, self->drop_target_))) self->drop_windows_.push_back(child);
+        if (!check_hr(RegisterDragDrop(child, self->drop_target_), "RegisterDragDrop"))
+          self->drop_windows_.push_back(child);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(this));
