@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "bridge/injected_scripts.hpp"
-#include "embedded/webview_ipc_script.hpp"
-#include "embedded/webview_stand_in_script.hpp"
+#include "embedded/page_webview_ipc.hpp"
+#include "embedded/page_webview_stand_in.hpp"
 #include "platform/chromium/base64.hpp"
 
 namespace velomarch::chromium {
@@ -57,9 +57,9 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless, SessionReg
   steps.push_back(c.call("Runtime.enable", {}, s));
   steps.push_back(c.call("Runtime.addBinding", {{"name", kMessageBinding}}, s));
   steps.push_back(
-      c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::webview_stand_in_script)}}, s));
+      c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::page_webview_stand_in)}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
-                         {{"source", bridge::top_level_only(std::string(embedded::webview_ipc_script))}}, s));
+                         {{"source", bridge::top_level_only(std::string(embedded::page_webview_ipc))}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
                          {{"source", std::string(kCursorTracker)}, {"worldName", kCursorWorld}}, s));
   steps.push_back(c.call("Emulation.setUserAgentOverride", {{"userAgent", settings.user_agent}}, s));
