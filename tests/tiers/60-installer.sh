@@ -219,12 +219,8 @@ check_uninstalled() {
 # The installed exe against the stand-in: its window, the played page's calls answered; while it
 # runs, neither setup nor the uninstaller touches it; Alt+F4 ends it with 0.
 check_installed_exe_runs() {
-  local dir="$ARTIFACTS/installed-session" pid
-  local log="$dir/calls.log"
-  mkdir -p "$dir"
-  VELOMARCH_STANDIN_CALLS='plugin:app|bundle_type {}' VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
-    timeout 120 wine "$INSTDIR/velomarch.exe" 2>"$dir/stderr" &
-  pid=$!
+  start_session installed-session "$INSTDIR/velomarch.exe" 'VELOMARCH_STANDIN_CALLS=plugin:app|bundle_type {}'
+  local log=$S_LOG pid=$S_PID
   # The checks below say which reply is missing.
   wait_for_log_line "$log" 'Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$pid" || true
   wait_for_log_line "$log" 'Page: reply plugin:app|bundle_type ' "$pid" || true
@@ -257,7 +253,7 @@ EOF
   echo "setup (also with the exe read-only) and the registered quiet uninstall while the program runs: exit code 2, nothing changed"
 
   close_main_window "$pid"
-  [ "$RC" -eq 0 ] || fail "installed exe: exit code $RC, expected 0 (stderr: $(cat "$dir/stderr"))"
+  [ "$RC" -eq 0 ] || fail "installed exe: exit code $RC, expected 0 (stderr: $(cat "$S_ERR"))"
   echo "installed velomarch.exe: marker names NSIS and bundle_type answers \"nsis\", window shown, ipc and message calls answered, closed with exit code 0"
 }
 
@@ -389,21 +385,30 @@ EOF
 
 # Why each refusal above happened, in the words the setup shows: the packed helper run by itself
 # with the test setup's settings.
+# Its codes by their names in the one definition (installer/exit_codes.hpp), as the build wrote
+# them out for the setup script.
 HELPER="$BUILD/installer/helper/runtime_fetch.exe"
-while IFS='|' read -r what bootstrapper mode expected_code expected_text; do
+exit_code_named() {
+  local code
+  code=$(sed -n "s/^!define $1 \([0-9]*\)$/\1/p" "$BUILD/installer/exit_codes.nsh")
+  [ -n "$code" ] || fail "no exit code named $1 in $BUILD/installer/exit_codes.nsh"
+  echo "$code"
+}
+while IFS='|' read -r what bootstrapper mode expected_name expected_text; do
   serve_bootstrapper "$bootstrapper" "$mode"
+  expected_code=$(exit_code_named "$expected_name")
   code=0
   output=$(timeout 120 wine "$HELPER" "https://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" \
     'C:\users\Public\fetched.exe' 40 20 30 "$SIGNER" "$PINNED_ROOT" 2>/dev/null) || code=$?
   [ "$code" -eq "$expected_code" ] && [[ "$output" == *"$expected_text"* ]] ||
-    fail "runtime helper, $what: exit code $code, said '$output'; expected $expected_code, '$expected_text'"
-  echo "runtime helper, $what: exit code $code, '$output'"
+    fail "runtime helper, $what: exit code $code, said '$output'; expected $expected_code ($expected_name), '$expected_text'"
+  echo "runtime helper, $what: exit code $code ($expected_name), '$output'"
 done <<'EOF'
-unsigned bootstrapper|unsigned||13|its signature is not valid
-expected subject under another trusted root|other-root-signer||13|its certificate chain ends in a root that is not accepted
-pinned root, subject without the organisation|cn-only-signer||13|it is signed by "CN=VELOMARCH Test Bootstrapper", not by "CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
-trickling download|signed|trickle|11|the download did not finish in time
-stalled download|signed|stall|12|the download received nothing for 20 seconds
+unsigned bootstrapper|unsigned||FETCH_REJECTED|its signature is not valid
+expected subject under another trusted root|other-root-signer||FETCH_REJECTED|its certificate chain ends in a root that is not accepted
+pinned root, subject without the organisation|cn-only-signer||FETCH_REJECTED|it is signed by "CN=VELOMARCH Test Bootstrapper", not by "CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
+trickling download|signed|trickle|FETCH_DOWNLOAD_TIMED_OUT|the download did not finish in time
+stalled download|signed|stall|FETCH_DOWNLOAD_STALLED|the download received nothing for 20 seconds
 EOF
 
 # Installed by hand from the program's folder, the uninstaller runs from a temporary copy, which
