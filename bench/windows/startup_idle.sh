@@ -34,14 +34,12 @@ STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 OUT="$BUILD/startup-idle-output"
 rm -rf "$OUT" && mkdir -p "$OUT"
 
-export WINEPREFIX="$BUILD/bench-wine-prefix"
-export WINEDLLOVERRIDES="mscoree,mshtml="
 source "$ROOT/tests/windows/wine_session.sh"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-start_xvfb 170 199
-make_prefix
+# Its own prefix and displays, so it can run beside the Windows tier.
+start_wine_session "$BUILD/bench-wine-prefix" 170 199
 STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
 wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$STANDIN")" /f
