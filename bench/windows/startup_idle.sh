@@ -17,7 +17,8 @@
 # runs in the process it starts; beside them what Windows reports to bench/windows/window_probe.exe
 # (Toolhelp, GetProcessTimes, GetProcessMemoryInfo: Wine gives 10 ms CPU steps and no PrivateUsage
 # for another process, hence /proc). Both programs run in the same Wine, with the same stand-in and
-# the same Wine-internal threads, so the differences are theirs.
+# the same Wine-internal threads, so the differences are theirs; the last table lists the mappings
+# whose private memory differs.
 source "$(dirname "$0")/../../scripts/lib.sh"
 trap - ERR
 
@@ -175,6 +176,11 @@ awk -F'\t' '{
   printf "  %-9s shown: %8.2f ms CPU, %5d wake-ups | minimised: %8.2f ms CPU, %5d wake-ups | Linux: %d threads, %.2f MB private | Windows: %s\n",
     ($1 == "exe" ? "velomarch" : "floor"), $2 / 1e6, $3, $4 / 1e6, $5, $6, $7 / 1024, $8
 }' "$OUT/idle.tsv"
+echo
+echo "private memory by mapping, velomarch minus floor (64 kB or more either way)"
+awk '{ kb = $1; $1 = $2 = ""; sub(/^ +/, ""); d[$0] += (FILENAME ~ /-exe.txt$/ ? kb : -kb) }
+     END { for (n in d) if (d[n] >= 64 || d[n] <= -64) printf "  %+8d kB  %s\n", d[n], n }' \
+  "$OUT/private-exe.txt" "$OUT/private-floor.txt" | sort -gr
 echo
 echo "raw figures: $OUT/startup.tsv (program; ms from creation to the environment, the controller,
 the navigation; ms from launch to the navigation), $OUT/idle.tsv"
