@@ -17,7 +17,8 @@
 # runs in the process it starts; beside them what Windows reports to bench/windows/window_probe.exe
 # (Toolhelp, GetProcessTimes, GetProcessMemoryInfo: Wine gives 10 ms CPU steps and no PrivateUsage
 # for another process, hence /proc). Both programs run in the same Wine, with the same stand-in and
-# the same Wine-internal threads, so the differences are theirs.
+# the same Wine-internal threads, so the differences are theirs; the last table lists the mappings
+# whose private memory differs.
 source "$(dirname "$0")/../../scripts/lib.sh"
 trap - ERR
 
@@ -34,14 +35,12 @@ STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 OUT="$BUILD/startup-idle-output"
 rm -rf "$OUT" && mkdir -p "$OUT"
 
-export WINEPREFIX="$BUILD/bench-wine-prefix"
-export WINEDLLOVERRIDES="mscoree,mshtml="
 source "$ROOT/tests/windows/wine_session.sh"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-start_xvfb 170 199
-make_prefix
+# Its own prefix and displays, so it can run beside the Windows tier.
+start_wine_session "$BUILD/bench-wine-prefix" 170 199
 STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
 wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$STANDIN")" /f
@@ -177,6 +176,11 @@ awk -F'\t' '{
   printf "  %-9s shown: %8.2f ms CPU, %5d wake-ups | minimised: %8.2f ms CPU, %5d wake-ups | Linux: %d threads, %.2f MB private | Windows: %s\n",
     ($1 == "exe" ? "velomarch" : "floor"), $2 / 1e6, $3, $4 / 1e6, $5, $6, $7 / 1024, $8
 }' "$OUT/idle.tsv"
+echo
+echo "private memory by mapping, velomarch minus floor (64 kB or more either way)"
+awk '{ kb = $1; $1 = $2 = ""; sub(/^ +/, ""); d[$0] += (FILENAME ~ /-exe.txt$/ ? kb : -kb) }
+     END { for (n in d) if (d[n] >= 64 || d[n] <= -64) printf "  %+8d kB  %s\n", d[n], n }' \
+  "$OUT/private-exe.txt" "$OUT/private-floor.txt" | sort -gr
 echo
 echo "raw figures: $OUT/startup.tsv (program; ms from creation to the environment, the controller,
 the navigation; ms from launch to the navigation), $OUT/idle.tsv"
