@@ -100,3 +100,81 @@ close_main_window() {
   RC=0
   wait "$1" || RC=$?
 }
+
+# The one way a Windows tier starts a program against the runtime stand-in: `exe` in the background
+# with the given VAR=value settings of the stand-in, its calls recorded. The session's folder, call
+# log, standard error and pid in S_DIR, S_LOG, S_ERR and S_PID; failure texts start with S_NAME.
+start_session() {
+  local exe=$2
+  S_NAME=$1 S_DIR="$ARTIFACTS/$1"
+  S_LOG="$S_DIR/calls.log" S_ERR="$S_DIR/stderr"
+  shift 2
+  rm -rf "$S_DIR"
+  mkdir -p "$S_DIR"
+  env "$@" VELOMARCH_STANDIN_LOG="$(winepath -w "$S_LOG")" LC_ALL=en_US.UTF-8 \
+    timeout 120 wine "$exe" 2>"$S_ERR" &
+  S_PID=$!
+}
+
+session_details() { echo "stderr: $(tr -d '\r' <"$S_ERR" 2>/dev/null); calls: $(cat "$S_LOG" 2>/dev/null)"; }
+
+# The session's exit code in RC once it has ended by itself.
+wait_for_exit() {
+  RC=0
+  wait "$S_PID" || RC=$?
+}
+
+# The exe found no runtime: exactly one "Error" dialog comes up and stays; a key dismisses it and
+# the process ends with 101, the reason on standard error, nothing left on the screen.
+dismiss_missing_runtime_dialog() {
+  local ids="" _
+  for _ in $(seq 1 300); do
+    ids=$(windows_named '^Error$')
+    [ -n "$ids" ] && break
+    kill -0 "$S_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$ids" ] || fail "$S_NAME: no dialog titled Error appeared ($(session_details))"
+  sleep 1  # a second dialog, if any, would be up by now
+  ids=$(windows_named '^Error$')
+  [ "$(echo "$ids" | wc -l)" -eq 1 ] || fail "$S_NAME: expected one dialog, found: $ids"
+  import -window root "$S_DIR/missing-runtime-dialog.png"
+  # The dialog may close on the key's press, before its release reaches a window that is gone.
+  xdotool key --window "$ids" Return 2>/dev/null || true
+  wait_for_exit
+  [ "$RC" -eq 101 ] || fail "$S_NAME: exit code $RC, expected 101 ($(session_details))"
+  # Windows text-mode streams end lines with CR LF.
+  tr -d '\r' <"$S_ERR" | grep -qxF "Failed to setup app: Could not find the webview runtime, make sure it is installed" ||
+    fail "$S_NAME: unexpected standard error ($(session_details))"
+  [ -z "$(windows_named '^Error$')" ] || fail "$S_NAME: the dialog is still there"
+  [ -z "$(windows_named '^VELOMARCH APP$')" ] || fail "$S_NAME: a main window remains"
+}
+
+# Compares `actual` (a file) with the expected lines in `expected` (a file under
+# tests/windows/expected/, already rendered): line by line, a line starting with `~` matched as an
+# extended regular expression, any other exactly. On a difference, a unified diff and the first
+# line that differs.
+compare_with_expected() {
+  local what=$1 expected=$2 actual=$3 want got n=0
+  local -a wants gots
+  mapfile -t wants <"$expected"
+  mapfile -t gots <"$actual"
+  local first=""
+  for want in "${wants[@]}"; do
+    got=${gots[$n]-}
+    n=$((n + 1))
+    if [ "$n" -gt "${#gots[@]}" ]; then
+      first="line $n is missing (expected: $want)"
+    elif [ "${want:0:1}" = "~" ]; then
+      [[ "$got" =~ ${want:1} ]] || first="line $n reads: $got"
+    else
+      [ "$got" = "$want" ] || first="line $n reads: $got (expected: $want)"
+    fi
+    [ -z "$first" ] || break
+  done
+  [ -n "$first" ] || [ "${#gots[@]}" -eq "${#wants[@]}" ] || first="${#gots[@]} lines, expected ${#wants[@]}"
+  if [ -n "$first" ]; then
+    diff -u --label "expected ($expected)" --label "recorded ($actual)" "$expected" "$actual" >&2 || true
+    fail "$what: $first (above: - expected, + recorded; \`~\` lines are patterns)"
+  fi
+}
