@@ -155,21 +155,25 @@ idle_figures floor >>"$OUT/idle.tsv"
 echo "load after: $(load)"
 echo
 
-for column in 2 3 4 5; do
-  for program in exe floor; do
-    awk -v p="$program" -F'\t' '$1 == p { print $'"$column"' }' "$OUT/startup.tsv" | median >"$OUT/median-$program-$column"
-  done
-done
-echo "start-up, medians of $RUNS interleaved runs each (ms)"
-printf '  %-52s %10s %10s %8s\n' "" velomarch floor ratio
+# Figure `expression` (awk, over startup.tsv's columns) of program $1, one line per run.
+figures() { awk -v p="$1" -F'\t' '$1 == p { print '"$2"' }' "$OUT/startup.tsv"; }
+lower_quartile() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 3) / 4)] }'; }
+# The other builds on this machine delay some runs a lot and none much less, so the lower quartile
+# (the quieter runs) is printed beside the median.
 row() {
-  awk -v label="$1" -v e="$(cat "$OUT/median-exe-$2")" -v f="$(cat "$OUT/median-floor-$2")" \
-    'BEGIN { printf "  %-52s %10.1f %10.1f %8.3f\n", label, e, f, e / f }'
+  local e f eq fq
+  e=$(figures exe "$2" | median) f=$(figures floor "$2" | median)
+  eq=$(figures exe "$2" | lower_quartile) fq=$(figures floor "$2" | lower_quartile)
+  awk -v label="$1" -v e="$e" -v f="$f" -v eq="$eq" -v fq="$fq" \
+    'BEGIN { printf "  %-42s %9.1f %9.1f %7.3f | %9.1f %9.1f %7.3f\n", label, e, f, e / f, eq, fq, eq / fq }'
 }
-row "process creation to the first Navigate" 4
-row "launch of wine to the first Navigate" 5
-row "process creation to the environment's creation call" 2
-row "process creation to the controller's creation call" 3
+echo "start-up, $RUNS interleaved runs each (ms): medians | lower quartiles"
+printf '  %-42s %9s %9s %7s | %9s %9s %7s\n' "" velomarch floor ratio velomarch floor ratio
+row "process creation to the first Navigate" '$4'
+row "launch of wine to the first Navigate" '$5'
+row "process creation to the environment call" '$2'
+row "environment call to the controller call" '$3 - $2'
+row "controller call to the first Navigate" '$4 - $3'
 echo
 echo "idle over $IDLE_SECONDS s, threads and private bytes 2 s after the first navigation"
 awk -F'\t' '{
