@@ -2,18 +2,19 @@
 
 #include <charconv>
 
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace velomarch::access {
 namespace {
 
 bool plain_host_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' || c == '~';
+  return ascii::is_lower(c) || ascii::is_digit(c) || c == '.' || c == '-' || c == '_' || c == '~';
 }
 
 bool is_lower_case(std::string_view s) {
   for (char c : s)
-    if (c >= 'A' && c <= 'Z') return false;
+    if (ascii::is_upper(c)) return false;
   return true;
 }
 
