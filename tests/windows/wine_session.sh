@@ -67,6 +67,15 @@ make_prefix() {
   wine_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
+# The set-up of a run: prefix PREFIX (Wine's Mono and Gecko installers off unless the caller chose
+# its own overrides), a display in FIRST..LAST, the prefix made fresh.
+start_wine_session() {
+  export WINEPREFIX=$1
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+  start_xvfb "$2" "$3"
+  make_prefix
+}
+
 # `wine reg add …` / `wine reg delete KEY /f`, tried three times, and on a lasting failure the tier
 # ends saying what reg.exe printed (a quiet one once ended a CI run with no word of why). A delete
 # counts as done once the key is gone, so deleting a key that is not there succeeds.

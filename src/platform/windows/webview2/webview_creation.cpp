@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "bridge/webview_setup.hpp"
-#include "embedded/windows_webview_ipc.hpp"
-#include "platform/windows/win32/window_theme.hpp"
+#include "embedded/page_webview_ipc.hpp"
 #include "platform/windows/webview2/accelerator_keys.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/controller_setup.hpp"
@@ -20,6 +19,7 @@
 #include "platform/windows/webview2/webview2_webview.hpp"
 #include "platform/windows/webview2/webview_settings.hpp"
 #include "platform/windows/webview2/window_integration.hpp"
+#include "platform/windows/win32/window_theme.hpp"
 
 namespace velomarch::webview2 {
 namespace {
@@ -248,7 +248,7 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
   });
 
   // The page global `ipc` comes before every script of the bridge.
-  webview->add_document_script(std::string(embedded::windows_webview_ipc));
+  webview->add_document_script(std::string(embedded::page_webview_ipc));
   app.webviews().add(webview);
   bridge::prepare_webview(app, webview, {record.use_https_scheme, {}});
   webview->navigate(
