@@ -1,5 +1,6 @@
 # Sourced by the tiers that run Windows programs: one Xvfb display and one fresh Wine prefix per
-# run, torn down on exit, and the small waits the sessions share. The tier sets WINEPREFIX first.
+# run, torn down on exit, the one way to start a session against the runtime stand-in, and the small
+# waits the sessions share. The tier sets WINEPREFIX first.
 
 export WINEDEBUG=-all
 unset WEBVIEW2_BROWSER_EXECUTABLE_FOLDER WEBVIEW2_RELEASE_CHANNEL_PREFERENCE
@@ -37,12 +38,30 @@ start_xvfb() {
 }
 
 # A fresh prefix for each run, so nothing registered by an earlier run can leak in; a virtual
-# desktop of the screen's size and no crash dialogs.
+# desktop of the screen's size and no crash dialogs. It is a copy of a pristine prefix that wineboot
+# made once for this Wine version under build/ (about 20 s, mostly waiting; the copy takes two),
+# shared by the tiers and their runs; a lock keeps tiers started side by side from making it twice.
 make_prefix() {
+  local template
+  template="$ROOT/build/wine-prefix-template/$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' _)"
+  mkdir -p "$(dirname "$template")"
+  (
+    flock 9
+    if [ ! -e "$template/.made" ]; then
+      rm -rf "$template"
+      mkdir -p "$template"
+      WINEPREFIX="$template" wine wineboot -i >/dev/null 2>&1
+      WINEPREFIX="$template" wineserver -w
+      touch "$template/.made"
+    fi
+  ) 9>"$template.lock"
   rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
+  cp -a "$template" "$WINEPREFIX"
+  rm "$WINEPREFIX/.made"
   wineserver -p
-  wine wineboot -i >/dev/null 2>&1
+  # The session's services start now, writing nowhere: started by a later `$(wine …)` they would
+  # hold its output open for good.
+  wine wineboot >/dev/null 2>&1
   wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
   wine_reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f
   wine_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
