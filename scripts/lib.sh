@@ -69,14 +69,17 @@ check_setup() {
 }
 
 # Clang with AddressSanitizer and UndefinedBehaviorSanitizer, every object also instrumented for
-# libFuzzer; assertions on (no NDEBUG). Builds only the targets named.
+# libFuzzer; assertions on (no NDEBUG). Builds only the targets named. As in the ThreadSanitizer
+# build, the build type's -g does not override -g1 (line tables are all a report needs) and the
+# test code itself is built at -O0: a unit test file 23.9 s CPU before, 12.6 s so.
 SAN_BUILD="$ROOT/build/asan"
 build_sanitized() {
   local flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
   flags+=" -fsanitize=fuzzer-no-link -O1 -g1"
   cmake -S "$ROOT" -B "$SAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG= \
+    -DVELOMARCH_TEST_CODE_O0=ON \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DVELOMARCH_FUZZERS=ON "$WERROR" "${LAUNCHER[@]}" >/dev/null
   cmake --build "$SAN_BUILD" -j "$JOBS" --target "$@"
 }

@@ -35,7 +35,7 @@ render_expected() {
 
 # What the exe must hand the runtime when it creates the environment for this user: the first
 # call of the plain session.
-expected_environment_line() { render_expected "$ROOT/tests/windows/expected/greeting.calls" | head -n 1; }
+expected_environment_line() { render_expected "$ROOT/tests/windows/expected/greeting.calls" | sed -n 1p; }
 
 # The plain session: the exe creates the environment, the controller and the webview as this build
 # must, the played page's two calls get their replies, and closing the window with Alt+F4 ends the
