@@ -1,7 +1,8 @@
 #pragma once
-// The application as the product starts it (builder, opener, greet handler, compiled-in context,
-// built-in extensions, the bridge), with its main window's webview in a Chromium page instead of
-// WebView2. The development host program and the browser tests both run it.
+// The application as the product starts it (host/startup.hpp: builder, opener, greet handler,
+// compiled-in context, built-in extensions, the bridge, the configured windows), with its main
+// window's webview in a Chromium page instead of WebView2. The development host program and the
+// browser tests both run it.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -68,7 +69,9 @@ class DevHost {
   DevhostMenus& menus() { return *menus_; }
 
  private:
+  class Pages;
   std::unique_ptr<shell::Application> app_;
+  std::unique_ptr<Pages> pages_;
   std::shared_ptr<ChromiumPage> page_;
   Url page_address_;
   std::shared_ptr<DevhostMenus> menus_;
