@@ -16,12 +16,12 @@ std::string setup_failure(const std::string& text) { return "Failed to setup app
 
 // One window of the configuration: the native window wired to the event bus, then its webview set
 // up for the bridge, then its page.
-shell::Status open_window(shell::Application& app, WindowPlatform& platform,
-                          const std::shared_ptr<bridge::EventBus>& bus, const WindowRecord& record) {
+shell::Status open_window(modules::BuiltApplication& app, WindowPlatform& platform, const WindowRecord& record) {
+  const std::shared_ptr<bridge::EventBus>& bus = app.services().events;
   const std::string label = record.label;
   WindowWiring wiring;
   wiring.events = [bus, &app, label](std::string_view event, json::value payload) {
-    if (bus) bridge::emit_window_event(*bus, app.webviews(), label, event, payload);
+    bridge::emit_window_event(*bus, app.webviews(), label, event, payload);
   };
   // Let go of the window once its own procedure has returned.
   wiring.destroyed = [&app, &platform, label] {
@@ -31,15 +31,15 @@ shell::Status open_window(shell::Application& app, WindowPlatform& platform,
   };
   auto window = platform.make_window(record, std::move(wiring));
   if (!window) return shell::Error{window.error()};
-  if (bus) window.value()->on_close_requested([bus, label] { return bus->on_close_requested(label); });
+  window.value()->on_close_requested([bus, label] { return bus->on_close_requested(label); });
   app.windows().add(window.value());
-  bridge::announce_window_created(app, label);
+  bridge::announce_window_created(*bus, label);
 
   auto webview = platform.make_webview(*window.value(), record);
   if (!webview) return shell::Error{webview.error()};
   // A window closed before its webview exists just ends: no webview, and no fatal error.
   if (!webview.value()) return {};
-  bridge::prepare_webview(app, webview.value(), {record.use_https_scheme, {}});
+  bridge::prepare_webview(app, app.services(), webview.value(), {record.use_https_scheme, {}});
   return platform.open_page(*webview.value(), resolve_page_address(record.url, record.use_https_scheme,
                                                                    app.context().config.build.frontend_address));
 }
@@ -56,32 +56,32 @@ shell::ApplicationBuilder product_builder(std::shared_ptr<opener::OpenerPlatform
   return builder;
 }
 
-shell::Result<std::unique_ptr<shell::Application>> build_product(shell::ApplicationBuilder&& builder,
-                                                                 ApplicationContext context, shell::EventLoop& loop,
-                                                                 const modules::BuildOptions& options) {
+shell::Result<std::unique_ptr<modules::BuiltApplication>> build_product(shell::ApplicationBuilder&& builder,
+                                                                        ApplicationContext context,
+                                                                        shell::EventLoop& loop,
+                                                                        const modules::BuildOptions& options) {
   auto built = modules::build_application(std::move(builder), std::move(context), loop, options);
   if (!built) return shell::Error{"error while running the application: " + built.error()};
   return built;
 }
 
-shell::Status open_configured_windows(shell::Application& app, WindowPlatform& platform) {
+shell::Status open_configured_windows(modules::BuiltApplication& app, WindowPlatform& platform) {
   VELOMARCH_ASSERT_LOOP_THREAD(app.loop());
-  auto bus = app.state().get<bridge::EventBus>();
   for (const WindowRecord& record : app.context().config.app.windows) {
     if (!record.create) continue;
-    if (auto s = open_window(app, platform, bus, record); !s) return shell::Error{setup_failure(s.error())};
+    if (auto s = open_window(app, platform, record); !s) return shell::Error{setup_failure(s.error())};
   }
   return {};
 }
 
-bool close_window(shell::Application& app, std::string_view label) {
+bool close_window(modules::BuiltApplication& app, std::string_view label) {
   VELOMARCH_ASSERT_LOOP_THREAD(app.loop());
-  auto bus = app.state().get<bridge::EventBus>();
+  const std::shared_ptr<bridge::EventBus>& bus = app.services().events;
   for (const auto& webview : app.webviews().all()) {
     if (webview->window_label() != label) continue;
     app.webviews().remove(webview->label());
     // Listeners and a held-open close request of the closed pages would otherwise stay for good.
-    if (bus) bus->forget_webview(webview->label());
+    bus->forget_webview(webview->label());
   }
   app.windows().remove(label);
   return app.windows().all().empty();

@@ -63,7 +63,7 @@ struct Started {
     if (!built) throw std::runtime_error(built.error());
     app = std::move(built).value();
   }
-  std::shared_ptr<bridge::EventBus> bus() const { return app->state().get<bridge::EventBus>(); }
+  std::shared_ptr<bridge::EventBus> bus() const { return app->services().events; }
   // A page of `webview` listening for `event` at any target.
   void listen(const std::string& webview, const std::string& event) const {
     bus()->record(webview, webview, event, bus()->next_event_id(), bridge::ListenerTarget::any());
@@ -75,7 +75,7 @@ struct Started {
   }
 
   FakeLoop loop;
-  std::unique_ptr<shell::Application> app;
+  std::unique_ptr<modules::BuiltApplication> app;
 };
 
 TEST(HostStartup, TheProductsExtensionsStartWithTheOpener) {

@@ -69,7 +69,7 @@ class MenuCommands : public ::testing::Test {
     for (const Step& s : steps) EXPECT_EQ(call(s.command, s.args), s.expected) << s.command << " " << s.args;
   }
 
-  std::shared_ptr<MenuItem> item(ResourceId rid) { return ResourceTable::of(*t.app)->get<MenuItem>(rid).value(); }
+  std::shared_ptr<MenuItem> item(ResourceId rid) { return t.app->services().resources->get<MenuItem>(rid).value(); }
 
   testing::TestApp t;
   std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
@@ -296,7 +296,7 @@ TEST_F(MenuCommands, ActivationSendsTheItemsIdOnItsChannel) {
 }
 
 TEST_F(MenuCommands, IconsComeFromImagesInTheTable) {
-  auto table = ResourceTable::of(*t.app);
+  auto table = t.app->services().resources;
   const ResourceId image_rid = table->add(Image::create(std::vector<std::uint8_t>(16, 0xff), 2, 2).value());
   run({
       {"new", R"({"kind":"Icon","options":{"text":"Pic","icon":1},"handler":"__CHANNEL__:40"})", R"([2,"1"])"},

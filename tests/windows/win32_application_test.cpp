@@ -100,8 +100,8 @@ TEST(Win32Application, APageListeningForCloseRequestsKeepsTheWindowOpen) {
   RunHooks hooks;
   hooks.create_webview = no_webview();
   bool still_open = false;
-  hooks.on_ready = [&](shell::Application& app) {
-    auto bus = app.state().get<bridge::EventBus>();
+  hooks.on_ready = [&](modules::BuiltApplication& app) {
+    auto bus = app.services().events;
     ASSERT_TRUE(bus);
     bus->record("main", "main", "shell://close-requested", bus->next_event_id(), bridge::ListenerTarget::any());
     auto& window = static_cast<Win32Window&>(*app.windows().find("main"));

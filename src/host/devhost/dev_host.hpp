@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bridge/app_command_handler.hpp"
+#include "modules/build_application.hpp"
 #include "platform/chromium/chromium_browser.hpp"
 #include "platform/chromium/chromium_webview.hpp"
 #include "platform/chromium/chromium_window.hpp"
 #include "platform/chromium/devhost_menus.hpp"
-#include "shell/application.hpp"
 
 namespace velomarch::chromium {
 
@@ -62,7 +62,7 @@ class DevHost {
   // Loop thread; runs when the main window's page has gone (its window closed).
   void on_closed(std::function<void()> handler);
 
-  shell::Application& app() { return *app_; }
+  modules::BuiltApplication& app() { return *app_; }
   ChromiumPage& page() { return *page_; }
   const Url& page_address() const { return page_address_; }
   // The menus the page has shown; tests choose items through it.
@@ -70,7 +70,7 @@ class DevHost {
 
  private:
   class Pages;
-  std::unique_ptr<shell::Application> app_;
+  std::unique_ptr<modules::BuiltApplication> app_;
   std::unique_ptr<Pages> pages_;
   std::shared_ptr<ChromiumPage> page_;
   Url page_address_;

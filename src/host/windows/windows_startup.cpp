@@ -110,7 +110,7 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   auto built =
       host::build_product(std::move(builder), std::move(context), loop, {.path_platform = known_folder_paths()});
   if (!built) throw FatalError(built.error());
-  std::unique_ptr<shell::Application> app = std::move(built).value();
+  std::unique_ptr<modules::BuiltApplication> app = std::move(built).value();
   install_menu_platform(*app, loop);
   NativeWindows windows(*app, loop, hooks.create_webview ? hooks.create_webview : webview2::webview_factory(loop));
 

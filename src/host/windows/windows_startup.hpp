@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "config/application_context.hpp"
+#include "modules/build_application.hpp"
 #include "platform/windows/webview2/webview_creation.hpp"
 #include "platform/windows/win32/win32_event_loop.hpp"
-#include "shell/application.hpp"
 #include "shell/application_builder.hpp"
 
 namespace velomarch::windows {
@@ -16,7 +16,7 @@ struct RunHooks {
   // Makes each window's webview; null: WebView2's (tests fake it).
   webview2::WebviewFactory create_webview;
   // Runs once the windows of the configuration exist (tests drive the loop from here).
-  std::function<void(shell::Application&)> on_ready;
+  std::function<void(modules::BuiltApplication&)> on_ready;
 };
 
 // Steps from "build the application" to the loop's end; returns the loop's exit code (0 after the
