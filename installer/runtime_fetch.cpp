@@ -7,8 +7,9 @@
 //
 // SUBJECT is the signer's subject as CertNameToStrW writes it (X.500, most specific part first),
 // ROOT_THUMBPRINTS the SHA-1 thumbprints of the accepted roots in hex, separated by ';'.
-// Prints one line saying what happened and exits with one of the codes below.
+// Prints one line saying what happened and exits with one of the codes of exit_codes.hpp.
 #include <windows.h>
+// The other SDK headers need the types windows.h declares.
 #include <softpub.h>
 #include <wincrypt.h>
 #include <winhttp.h>
@@ -19,19 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.hpp"
+
 namespace {
 
-enum Exit : int {
-  kRan = 0,  // the bootstrapper ran and ended with 0
-  kUsage = 1,
-  kDownloadFailed = 10,
-  kDownloadTimedOut = 11,
-  kDownloadStalled = 12,
-  kRejected = 13,
-  kStartFailed = 14,
-  kWaitTimedOut = 15,
-  kBootstrapperFailed = 16,
-};
+// The exit codes: installer/exit_codes.hpp.
+using namespace velomarch::installer;
 
 // Far above the bootstrapper's size (under 2 MB); a server sending more is not Microsoft's.
 constexpr unsigned long long kMaxDownloadBytes = 64ull << 20;
@@ -101,12 +95,12 @@ class Watchdog {
       const ULONGLONG now = GetTickCount64();
       // Terminated rather than exited: the blocked thread may hold locks that detaching would need.
       if (now >= total_end) {
-        TerminateProcess(GetCurrentProcess(), report(kDownloadTimedOut, L"the download did not finish in time"));
+        TerminateProcess(GetCurrentProcess(), report(kFetchDownloadTimedOut, L"the download did not finish in time"));
       }
       if (now >= stall_end) {
         TerminateProcess(GetCurrentProcess(),
-                         report(kDownloadStalled, L"the download received nothing for " +
-                                                      std::to_wstring(watchdog->stall_ms_ / 1000) + L" seconds"));
+                         report(kFetchDownloadStalled, L"the download received nothing for " +
+                                                           std::to_wstring(watchdog->stall_ms_ / 1000) + L" seconds"));
       }
       const ULONGLONG wait = (total_end < stall_end ? total_end : stall_end) - now;
       if (WaitForSingleObject(watchdog->done_, static_cast<DWORD>(wait)) == WAIT_OBJECT_0) return 0;
@@ -121,14 +115,14 @@ class Watchdog {
 
 int failed_step(const wchar_t* step) {
   const DWORD error = GetLastError();
-  if (error == ERROR_WINHTTP_TIMEOUT) return report(kDownloadStalled, L"the download stopped receiving data");
-  return report(kDownloadFailed, std::wstring(L"the download failed (") + step + L", error " +
-                                     std::to_wstring(error) + L")");
+  if (error == ERROR_WINHTTP_TIMEOUT) return report(kFetchDownloadStalled, L"the download stopped receiving data");
+  return report(kFetchDownloadFailed,
+                std::wstring(L"the download failed (") + step + L", error " + std::to_wstring(error) + L")");
 }
 
 int download(const std::wstring& url, const std::wstring& path, DWORD total_s, DWORD stall_s) {
   Watchdog watchdog(total_s, stall_s);
-  if (!watchdog.started()) return report(kDownloadFailed, L"the download could not be timed");
+  if (!watchdog.started()) return report(kFetchDownloadFailed, L"the download could not be timed");
   const int stall_ms = static_cast<int>(stall_s * 1000);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof(parts);
@@ -136,7 +130,7 @@ int download(const std::wstring& url, const std::wstring& path, DWORD total_s, D
   parts.dwUrlPathLength = static_cast<DWORD>(-1);
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTPS) {
-    return report(kUsage, L"the bootstrapper address is not an https:// address");
+    return report(kFetchUsage, L"the bootstrapper address is not an https:// address");
   }
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   const std::wstring object = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
@@ -163,11 +157,12 @@ int download(const std::wstring& url, const std::wstring& path, DWORD total_s, D
     return failed_step(L"the response status");
   }
   watchdog.progress();
-  if (status != 200) return report(kDownloadFailed, L"the server answered with status " + std::to_wstring(status));
+  if (status != 200) return report(kFetchDownloadFailed, L"the server answered with status " + std::to_wstring(status));
 
   Handle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (file.value == INVALID_HANDLE_VALUE) {
-    return report(kDownloadFailed, L"the download could not be saved (error " + std::to_wstring(GetLastError()) + L")");
+    return report(kFetchDownloadFailed,
+                  L"the download could not be saved (error " + std::to_wstring(GetLastError()) + L")");
   }
   std::vector<char> buffer(64 * 1024);
   unsigned long long received = 0;
@@ -184,16 +179,19 @@ int download(const std::wstring& url, const std::wstring& path, DWORD total_s, D
     if (read == 0) break;
     watchdog.progress();
     received += read;
-    if (received > kMaxDownloadBytes) return report(kDownloadFailed, L"the server sent far more than a bootstrapper");
+    if (received > kMaxDownloadBytes)
+      return report(kFetchDownloadFailed, L"the server sent far more than a bootstrapper");
     DWORD written = 0;
     if (!WriteFile(file.value, buffer.data(), read, &written, nullptr) || written != read) {
-      return report(kDownloadFailed, L"the download could not be saved (error " + std::to_wstring(GetLastError()) + L")");
+      return report(kFetchDownloadFailed,
+                    L"the download could not be saved (error " + std::to_wstring(GetLastError()) + L")");
     }
   }
   if (!FlushFileBuffers(file.value)) {
-    return report(kDownloadFailed, L"the download could not be saved (error " + std::to_wstring(GetLastError()) + L")");
+    return report(kFetchDownloadFailed,
+                  L"the download could not be saved (error " + std::to_wstring(GetLastError()) + L")");
   }
-  return kRan;
+  return kFetchRan;
 }
 
 // --- signature -------------------------------------------------------------------------------
@@ -256,20 +254,20 @@ int verify(HANDLE file, const std::wstring& path, const std::wstring& subject, c
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
   const LONG trust = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
 
-  int code = kRan;
+  int code = kFetchRan;
   std::wstring text;
   if (trust != ERROR_SUCCESS) {
-    code = kRejected;
+    code = kFetchRejected;
     text = L"its signature is not valid (" + hex32(static_cast<DWORD>(trust)) + L")";
   } else {
     CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
     CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
     CRYPT_PROVIDER_CERT* leaf = signer ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
     if (leaf == nullptr || leaf->pCert == nullptr) {
-      code = kRejected;
+      code = kFetchRejected;
       text = L"its signer could not be read";
     } else if (subject_of(leaf->pCert) != subject) {
-      code = kRejected;
+      code = kFetchRejected;
       text = L"it is signed by \"" + subject_of(leaf->pCert) + L"\", not by \"" + subject + L"\"";
     } else {
       // The chain again, from the signer with the signature's own certificates, to see its root.
@@ -278,13 +276,13 @@ int verify(HANDLE file, const std::wstring& path, const std::wstring& subject, c
       PCCERT_CHAIN_CONTEXT chain = nullptr;
       if (!CertGetCertificateChain(nullptr, leaf->pCert, nullptr, leaf->pCert->hCertStore, &para, 0, nullptr, &chain) ||
           chain->cChain == 0 || chain->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
-        code = kRejected;
+        code = kFetchRejected;
         text = L"its certificate chain is not trusted";
       } else {
         const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
         PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
         if (!pinned(thumbprint(root), roots)) {
-          code = kRejected;
+          code = kFetchRejected;
           text = L"its certificate chain ends in a root that is not accepted (" + thumbprint(root) + L")";
         }
       }
@@ -293,7 +291,7 @@ int verify(HANDLE file, const std::wstring& path, const std::wstring& subject, c
   }
   data.dwStateAction = WTD_STATEACTION_CLOSE;
   WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-  return code == kRan ? kRan : report(code, L"the downloaded runtime installer was refused: " + text);
+  return code == kFetchRan ? kFetchRan : report(code, L"the downloaded runtime installer was refused: " + text);
 }
 
 // --- running ---------------------------------------------------------------------------------
@@ -304,23 +302,24 @@ int run_bootstrapper(const std::wstring& path, DWORD wait_s) {
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return report(kStartFailed, L"the runtime installer could not be started (error " +
-                                    std::to_wstring(GetLastError()) + L")");
+    return report(kFetchStartFailed,
+                  L"the runtime installer could not be started (error " + std::to_wstring(GetLastError()) + L")");
   }
   Handle process_handle{process.hProcess};
   Handle thread_handle{process.hThread};
   if (WaitForSingleObject(process.hProcess, wait_s * 1000) != WAIT_OBJECT_0) {
     // A setup that ends leaves nothing of its own running behind.
     TerminateProcess(process.hProcess, ERROR_TIMEOUT);
-    return report(kWaitTimedOut, L"the runtime installer did not finish within " + std::to_wstring(wait_s) + L" seconds");
+    return report(kFetchWaitTimedOut,
+                  L"the runtime installer did not finish within " + std::to_wstring(wait_s) + L" seconds");
   }
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
   if (exit_code != 0) {
-    return report(kBootstrapperFailed, L"the runtime installer ended with code " + std::to_wstring(exit_code) +
-                                           L" (" + hex32(exit_code) + L")");
+    return report(kFetchBootstrapperFailed, L"the runtime installer ended with code " + std::to_wstring(exit_code) +
+                                                L" (" + hex32(exit_code) + L")");
   }
-  return report(kRan, L"the runtime installer finished");
+  return report(kFetchRan, L"the runtime installer finished");
 }
 
 bool seconds(const wchar_t* text, DWORD& value) {
@@ -336,23 +335,24 @@ bool seconds(const wchar_t* text, DWORD& value) {
 int wmain(int argc, wchar_t** argv) {
   DWORD total_s = 0, stall_s = 0, wait_s = 0;
   if (argc != 8 || !seconds(argv[3], total_s) || !seconds(argv[4], stall_s) || !seconds(argv[5], wait_s)) {
-    return report(kUsage, L"usage: runtime_fetch URL FILE TOTAL_SECONDS STALL_SECONDS WAIT_SECONDS SUBJECT ROOTS");
+    return report(kFetchUsage, L"usage: runtime_fetch URL FILE TOTAL_SECONDS STALL_SECONDS WAIT_SECONDS SUBJECT ROOTS");
   }
   const std::wstring url = argv[1], path = argv[2], subject = argv[6], roots = argv[7];
-  if (int code = download(url, path, total_s, stall_s); code != kRan) {
+  if (int code = download(url, path, total_s, stall_s); code != kFetchRan) {
     DeleteFileW(path.c_str());
     return code;
   }
-  int code = kRan;
+  int code = kFetchRan;
   {
     // Held from the check until the bootstrapper has ended: no one can write, rename or delete it
     // in between, and the process is started from the same file.
     Handle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
     if (file.value == INVALID_HANDLE_VALUE) {
-      code = report(kDownloadFailed, L"the download could not be opened (error " + std::to_wstring(GetLastError()) + L")");
+      code = report(kFetchDownloadFailed,
+                    L"the download could not be opened (error " + std::to_wstring(GetLastError()) + L")");
     } else {
       code = verify(file.value, path, subject, roots);
-      if (code == kRan) code = run_bootstrapper(path, wait_s);
+      if (code == kFetchRan) code = run_bootstrapper(path, wait_s);
     }
   }
   DeleteFileW(path.c_str());

@@ -36,12 +36,8 @@ SetCompressor /SOLID lzma
 !define WEBVIEW2_CLIENT "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 ; Where the program's own missing-runtime dialog sends the user too.
 !define RUNTIME_PAGE "https://developer.microsoft.com/en-us/microsoft-edge/webview2/#download-section"
-; Exit codes besides 0 (done) and NSIS's own 1 (cancelled by the user); the README lists them.
-!define EXIT_RUNNING 2          ; the program is running: nothing was changed
-!define EXIT_NO_RUNTIME 3       ; installed, but no WebView2 runtime could be provided
-!define EXIT_NEWER_INSTALLED 4  ; a newer version is installed and /ALLOWDOWNGRADE was not given
-!define EXIT_NOT_REPLACEABLE 5  ; the program file cannot be replaced or removed: nothing was changed
-!define EXIT_NOT_REGISTERED 6   ; this uninstaller is not the installed copy's: nothing was removed
+; Exit codes (EXIT_*) and the runtime helper's (FETCH_*): exit_codes.hpp, written out by the build.
+!include "${EXIT_CODES}"
 ; The runtime helper ends by its own limits; this only catches a helper that hangs past them all.
 !define /math FETCH_LIMIT_SUM ${DOWNLOAD_SECONDS} + ${INSTALL_SECONDS}
 !define /math FETCH_LIMIT_S ${FETCH_LIMIT_SUM} + 60
@@ -260,7 +256,7 @@ Function InstallRuntime
     StrCpy $R2 "the runtime installer did not finish in time"
   ${ElseIf} $0 == "error"
     StrCpy $R2 "the runtime installer could not be fetched"
-  ${ElseIf} $0 = 0
+  ${ElseIf} $0 = ${FETCH_RAN}
     StrCpy $R2 "the runtime installer finished, but no runtime is registered"
   ${ElseIf} $R2 == ""
     StrCpy $R2 "the runtime installer could not be fetched (code $0)"

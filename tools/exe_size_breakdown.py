@@ -25,8 +25,7 @@ LOCALE_MEMBER = re.compile(
     r"shim_facets|basic_file|globals_io|misc-inst|ext11-inst|fstream|c\+\+locale)")
 RUNTIME_ARCHIVES = re.compile(r"lib(gcc|gcc_eh|mingw32|mingwex|msvcrt|pthread|winpthread|moldname)\.a$")
 CRT_OBJECT = re.compile(r"(crt\w*|dllcrt\w*)\.o$")
-EMBEDDED_MEMBER = re.compile(r"^(page_\w+|global_page_api|opener_page_api|opener_link_click|windows_webview_ipc|"
-                             r"window_icon_rgba)\.cpp\.obj$")
+EMBEDDED_MEMBER = re.compile(r"^(page_\w+|window_icon_rgba)\.cpp\.obj$")
 OUR_OBJECT = re.compile(r"(libvelomarch_\w+\.a|velomarch\.dir/.*\.obj)$")
 LTO_OUTPUT = re.compile(r"(\.lto\.o|\.ltrans\.o)$")
 

@@ -17,7 +17,8 @@
 # runs in the process it starts; beside them what Windows reports to bench/windows/window_probe.exe
 # (Toolhelp, GetProcessTimes, GetProcessMemoryInfo: Wine gives 10 ms CPU steps and no PrivateUsage
 # for another process, hence /proc). Both programs run in the same Wine, with the same stand-in and
-# the same Wine-internal threads, so the differences are theirs.
+# the same Wine-internal threads, so the differences are theirs; the last table lists the mappings
+# whose private memory differs.
 source "$(dirname "$0")/../../scripts/lib.sh"
 trap - ERR
 
@@ -34,14 +35,12 @@ STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 OUT="$BUILD/startup-idle-output"
 rm -rf "$OUT" && mkdir -p "$OUT"
 
-export WINEPREFIX="$BUILD/bench-wine-prefix"
-export WINEDLLOVERRIDES="mscoree,mshtml="
 source "$ROOT/tests/windows/wine_session.sh"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-start_xvfb 170 199
-make_prefix
+# Its own prefix and displays, so it can run beside the Windows tier.
+start_wine_session "$BUILD/bench-wine-prefix" 170 199
 STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
 wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$STANDIN")" /f
@@ -156,27 +155,36 @@ idle_figures floor >>"$OUT/idle.tsv"
 echo "load after: $(load)"
 echo
 
-for column in 2 3 4 5; do
-  for program in exe floor; do
-    awk -v p="$program" -F'\t' '$1 == p { print $'"$column"' }' "$OUT/startup.tsv" | median >"$OUT/median-$program-$column"
-  done
-done
-echo "start-up, medians of $RUNS interleaved runs each (ms)"
-printf '  %-52s %10s %10s %8s\n' "" velomarch floor ratio
+# Figure `expression` (awk, over startup.tsv's columns) of program $1, one line per run.
+figures() { awk -v p="$1" -F'\t' '$1 == p { print '"$2"' }' "$OUT/startup.tsv"; }
+lower_quartile() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 3) / 4)] }'; }
+# The other builds on this machine delay some runs a lot and none much less, so the lower quartile
+# (the quieter runs) is printed beside the median.
 row() {
-  awk -v label="$1" -v e="$(cat "$OUT/median-exe-$2")" -v f="$(cat "$OUT/median-floor-$2")" \
-    'BEGIN { printf "  %-52s %10.1f %10.1f %8.3f\n", label, e, f, e / f }'
+  local e f eq fq
+  e=$(figures exe "$2" | median) f=$(figures floor "$2" | median)
+  eq=$(figures exe "$2" | lower_quartile) fq=$(figures floor "$2" | lower_quartile)
+  awk -v label="$1" -v e="$e" -v f="$f" -v eq="$eq" -v fq="$fq" \
+    'BEGIN { printf "  %-42s %9.1f %9.1f %7.3f | %9.1f %9.1f %7.3f\n", label, e, f, e / f, eq, fq, eq / fq }'
 }
-row "process creation to the first Navigate" 4
-row "launch of wine to the first Navigate" 5
-row "process creation to the environment's creation call" 2
-row "process creation to the controller's creation call" 3
+echo "start-up, $RUNS interleaved runs each (ms): medians | lower quartiles"
+printf '  %-42s %9s %9s %7s | %9s %9s %7s\n' "" velomarch floor ratio velomarch floor ratio
+row "process creation to the first Navigate" '$4'
+row "launch of wine to the first Navigate" '$5'
+row "process creation to the environment call" '$2'
+row "environment call to the controller call" '$3 - $2'
+row "controller call to the first Navigate" '$4 - $3'
 echo
 echo "idle over $IDLE_SECONDS s, threads and private bytes 2 s after the first navigation"
 awk -F'\t' '{
   printf "  %-9s shown: %8.2f ms CPU, %5d wake-ups | minimised: %8.2f ms CPU, %5d wake-ups | Linux: %d threads, %.2f MB private | Windows: %s\n",
     ($1 == "exe" ? "velomarch" : "floor"), $2 / 1e6, $3, $4 / 1e6, $5, $6, $7 / 1024, $8
 }' "$OUT/idle.tsv"
+echo
+echo "private memory by mapping, velomarch minus floor (64 kB or more either way)"
+awk '{ kb = $1; $1 = $2 = ""; sub(/^ +/, ""); d[$0] += (FILENAME ~ /-exe.txt$/ ? kb : -kb) }
+     END { for (n in d) if (d[n] >= 64 || d[n] <= -64) printf "  %+8d kB  %s\n", d[n], n }' \
+  "$OUT/private-exe.txt" "$OUT/private-floor.txt" | sort -gr
 echo
 echo "raw figures: $OUT/startup.tsv (program; ms from creation to the environment, the controller,
 the navigation; ms from launch to the navigation), $OUT/idle.tsv"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "bridge/app_content.hpp"
 #include "bridge/call_message.hpp"
 #include "bridge/close_request.hpp"
 #include "bridge/event_bus.hpp"
@@ -78,7 +79,7 @@ void Bridge::handle_message(std::string_view webview_label, std::string_view mes
 
 void Bridge::serve_app_content(const shell::SchemeRequest& request, shell::SchemeResponder respond) {
   VELOMARCH_ASSERT_LOOP_THREAD(app_.loop());
-  AppContentResponse content = velomarch::serve_app_content(app_.context().assets, url_path(request.url));
+  AppContentResponse content = bridge::serve_app_content(app_.context().assets, url_path(request.url));
   shell::SchemeResponse response;
   response.status = content.status;
   response.headers.emplace("Content-Type", std::move(content.content_type));

@@ -4,8 +4,8 @@
 
 #include "access/permission_set.hpp"
 #include "config/build_settings.hpp"
-#include "embedded/global_page_api.hpp"
-#include "embedded/opener_page_api.hpp"
+#include "embedded/page_global_page_api.hpp"
+#include "embedded/page_opener_page_api.hpp"
 #include "embedded/window_icon_rgba.hpp"
 
 namespace velomarch {
@@ -45,7 +45,7 @@ ApplicationContext build_application_context(PageAssetTable assets) {
   ctx.access = access::build_access_table();
 
   ctx.default_window_icon = WindowIconBytes(embedded::window_icon_rgba);
-  ctx.global_scripts = std::vector<std::string_view>{embedded::global_page_api, embedded::opener_page_api};
+  ctx.global_scripts = std::vector<std::string_view>{embedded::page_global_page_api, embedded::page_opener_page_api};
   return ctx;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Pages the shell could serve itself at its app-content origin. Empty in this build: the page is
-// remote, so every request there ends in the not-found answer.
+// Pages the shell could serve itself at its app-content origin, compiled in. Empty in this build:
+// the page is remote, so every request there ends in the not-found answer (bridge/app_content).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,14 +18,5 @@ struct PageAssetTable {
 
   std::optional<std::span<const std::uint8_t>> find(std::string_view path) const;
 };
-
-struct AppContentResponse {
-  int status = 200;
-  std::string content_type;
-  std::vector<std::uint8_t> body;
-};
-
-// Answers a request for `request_path` (the URL path, still percent-encoded) at the app-content origin.
-AppContentResponse serve_app_content(const PageAssetTable& table, std::string_view request_path);
 
 }  // namespace velomarch

@@ -1,7 +1,6 @@
 #include "modules/menu_item.hpp"
 
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,8 +8,6 @@
 
 namespace velomarch::modules {
 namespace {
-constexpr std::array<std::string_view, 6> kKindNames = {"Menu", "MenuItem", "Predefined", "Submenu", "Check", "Icon"};
-
 struct Size {
   std::size_t depth = 0;
   std::uint64_t expanded = 0;
@@ -32,14 +29,6 @@ void forget_one(std::vector<MenuItem*>& holders, const MenuItem* holder) {
   if (auto it = std::find(holders.begin(), holders.end(), holder); it != holders.end()) holders.erase(it);
 }
 }  // namespace
-
-std::string_view menu_kind_name(MenuKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
-
-std::optional<MenuKind> menu_kind_from_name(std::string_view name) {
-  for (std::size_t i = 0; i < kKindNames.size(); ++i)
-    if (kKindNames[i] == name) return static_cast<MenuKind>(i);
-  return std::nullopt;
-}
 
 MenuItem::MenuItem(Init init)
     : kind_(init.kind),
@@ -207,7 +196,7 @@ bool MenuItem::contains(const MenuItem& other) const {
 
 void MenuItem::activate() {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
-  if (kind_ == MenuKind::Check) set_checked(!checked_);
+  if (menu_kind_has(kind_, MenuPart::CheckedState)) set_checked(!checked_);
   if (handler_) handler_(id_);
 }
 

@@ -16,6 +16,7 @@
 
 #include "modules/image.hpp"
 #include "modules/menu_accelerator.hpp"
+#include "modules/menu_kind.hpp"
 #include "modules/menu_predefined.hpp"
 #include "modules/resource_table.hpp"
 #include "shell/result.hpp"
@@ -23,18 +24,12 @@
 
 namespace velomarch::modules {
 
-enum class MenuKind { Menu, MenuItem, Predefined, Submenu, Check, Icon };
-
 // A page decides what its menus hold, so they stay small and shallow whatever it sends: showing,
 // searching and (on Windows) making native handles for a menu all cost what it holds expanded.
 // Levels of items below a menu; as deep as one description may nest.
 inline constexpr std::size_t kMaxMenuDepth = 32;
 // Items below a menu with every submenu expanded, counting each place an item sits.
 inline constexpr std::uint64_t kMaxMenuExpandedItems = 4096;
-
-// "Menu", "MenuItem", "Predefined", "Submenu", "Check", "Icon"
-std::string_view menu_kind_name(MenuKind kind);
-std::optional<MenuKind> menu_kind_from_name(std::string_view name);
 
 // What an About item shows.
 struct AboutRecord {
@@ -91,7 +86,7 @@ class MenuItem final : public Resource {
   Predefined predefined() const { return predefined_; }
   const std::optional<AboutRecord>& about() const { return about_; }
   const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
-  bool holds_items() const { return kind_ == MenuKind::Menu || kind_ == MenuKind::Submenu; }
+  bool holds_items() const { return menu_kind_has(kind_, MenuPart::Items); }
 
   VELOMARCH_LOOP_THREAD void set_text(std::string text);
   VELOMARCH_LOOP_THREAD void set_enabled(bool enabled);

@@ -1,15 +1,18 @@
 #include "modules/menu_module.hpp"
 
-#include <cmath>
 #include <map>
 
 #include "bridge/channel.hpp"
+#include "bridge/channel_data_queue.hpp"
 #include "core/text_concat.hpp"
-#include "modules/image.hpp"
+#include "modules/menu_builder.hpp"
 #include "modules/menu_default.hpp"
 #include "modules/menu_description.hpp"
 #include "modules/menu_item.hpp"
+#include "modules/menu_kind.hpp"
 #include "modules/menu_platform.hpp"
+#include "modules/menu_position.hpp"
+#include "modules/menu_resources.hpp"
 #include "modules/module_command.hpp"
 #include "modules/resource_table.hpp"
 #include "shell/application.hpp"
@@ -28,53 +31,6 @@ class PlatformRelay final : public MenuObserver {
  private:
   shell::Application& app_;
 };
-
-std::string wrong_kind(ResourceId rid, MenuKind found, MenuKind wanted) {
-  return concat({"resource id ", std::to_string(rid), " is a menu item of kind ", menu_kind_name(found), ", not ",
-                 menu_kind_name(wanted)});
-}
-
-std::string lacks(const MenuItem& item, std::string_view what) {
-  return concat({"a ", menu_kind_name(item.item_kind()), " item has no ", what});
-}
-
-// `at` of popup: {"Physical": {x, y}}, {"Logical": {x, y}}, or a bare {x, y} in physical pixels.
-struct PagePosition {
-  bool logical = false;
-  double x = 0, y = 0;
-};
-
-struct PagePositionArg {
-  ArgResult<PagePosition> operator()(const json::value& v) const {
-    const json::object* o = v.if_object();
-    if (!o) return ArgError{invalid_type(v, "a position")};
-    PagePosition p;
-    if (o->size() == 1 && (o->contains("Physical") || o->contains("Logical"))) {
-      p.logical = o->contains("Logical");
-      const json::value& inner = o->begin()->value();
-      if (!inner.is_object()) return ArgError{invalid_type(inner, "a position")};
-      o = &inner.get_object();
-    }
-    const json::value* x = o->if_contains("x");
-    const json::value* y = o->if_contains("y");
-    if (!x || !y) return ArgError{"a position needs `x` and `y`"};
-    auto xs = ArgConverter<double>{}(*x);
-    if (!xs) return ArgError{xs.error()};
-    auto ys = ArgConverter<double>{}(*y);
-    if (!ys) return ArgError{ys.error()};
-    if (!std::isfinite(*xs) || !std::isfinite(*ys)) return ArgError{"a position needs finite numbers"};
-    p.x = *xs;
-    p.y = *ys;
-    return p;
-  }
-};
-
-std::int32_t to_pixels(double v) {
-  const double r = std::round(v);
-  if (r < -1e9) return -1000000000;
-  if (r > 1e9) return 1000000000;
-  return static_cast<std::int32_t>(r);
-}
 
 class MenuModule final : public shell::CommandExtension {
  public:
@@ -113,7 +69,6 @@ class MenuModule final : public shell::CommandExtension {
 
  private:
   using Member = void (MenuModule::*)(shell::Invocation&);
-  using Items = std::vector<std::shared_ptr<MenuItem>>;
 
   void add(std::string name, Member member) {
     add_command(std::move(name), [this, member](shell::Invocation&& call) {
@@ -125,13 +80,8 @@ class MenuModule final : public shell::CommandExtension {
 
   // ---- lookups
 
-  shell::Result<std::shared_ptr<MenuItem>> find(ResourceId rid, std::optional<MenuKind> kind) const {
-    auto item = table_->get<MenuItem>(rid);
-    if (!item) return shell::Error{item.error()};
-    if (kind && item.value()->item_kind() != *kind)
-      return shell::Error{wrong_kind(rid, item.value()->item_kind(), *kind)};
-    return item;
-  }
+  MenuResources resources() const { return MenuResources{*table_}; }
+  MenuBuilder builder() { return MenuBuilder{resources(), relay_, queue_, generated_ids_}; }
 
   // The item named by the call's `rid` (and `kind`, unless `kind` is given here); null once the
   // failure has been answered.
@@ -143,7 +93,7 @@ class MenuModule final : public shell::CommandExtension {
       if (failed(call, named)) return nullptr;
       kind = *named;
     }
-    auto item = find(*rid, kind);
+    auto item = resources().find(*rid, kind);
     if (!item) {
       std::move(call.reply).fail(item.error());
       return nullptr;
@@ -151,19 +101,17 @@ class MenuModule final : public shell::CommandExtension {
     return std::move(item).value();
   }
 
-  std::shared_ptr<MenuItem> container_arg(shell::Invocation& call) {
-    auto item = item_arg(call);
-    if (item && !item->holds_items()) {
-      std::move(call.reply).fail(lacks(*item, "items"));
-      return nullptr;
-    }
-    return item;
+  // True once the call has been refused because the item's kind has no `part`.
+  static bool refused_without(shell::Invocation& call, const MenuItem& item, MenuPart part) {
+    if (menu_kind_has(item.item_kind(), part)) return false;
+    std::move(call.reply).fail(menu_kind_lacks(item.item_kind(), part));
+    return true;
   }
 
-  shell::Result<std::shared_ptr<const Image>> image(ResourceId rid) const {
-    auto found = table_->get<Image>(rid);
-    if (!found) return shell::Error{found.error()};
-    return std::shared_ptr<const Image>(std::move(found).value());
+  std::shared_ptr<MenuItem> container_arg(shell::Invocation& call) {
+    auto item = item_arg(call);
+    if (item && refused_without(call, *item, MenuPart::Items)) return nullptr;
+    return item;
   }
 
   // The window a call names by `window`, or the caller's; fails with "window not found".
@@ -178,102 +126,6 @@ class MenuModule final : public shell::CommandExtension {
 
   std::shared_ptr<MenuPlatform> platform() const { return app_->state().get<MenuPlatform>(); }
 
-  // ---- the page's view of items
-
-  static ResourceOwner owner(const shell::Invocation& call) { return {call.webview_label, call.document}; }
-
-  // The item's rid, registering it again, for the calling document, if the page has closed the one
-  // it had. Every item a page made was charged when made, so this charges nothing new.
-  ResourceId rid_of(const shell::Invocation& call, const std::shared_ptr<MenuItem>& item) {
-    if (item->rid() != 0) {
-      auto held = table_->get_any(item->rid());
-      if (held && held.value().get() == item.get()) return item->rid();
-    }
-    auto rid = table_->add(owner(call), item);
-    item->set_rid(rid ? rid.value() : table_->add(item));
-    return item->rid();
-  }
-
-  json::value describe(const shell::Invocation& call, const std::shared_ptr<MenuItem>& item) {
-    return json::array{rid_of(call, item), json::string(item->id()),
-                       json::string(menu_kind_name(item->item_kind()))};
-  }
-
-  json::value rid_and_id(const shell::Invocation& call, const std::shared_ptr<MenuItem>& item) {
-    if (!item) return nullptr;
-    return json::array{rid_of(call, item), json::string(item->id())};
-  }
-
-  // ---- building items
-
-  ActivationHandler channel_handler(const shell::Invocation& call, CallbackId id) {
-    auto channel = std::make_shared<bridge::Channel>(id, call.webview, queue_, call.document);
-    return [channel](const std::string& item_id) { channel->send_json(json_quote(item_id)); };
-  }
-
-  // Builds the item and its new children; they join the resource table only when all of it has
-  // been built, so a failure leaves nothing behind.
-  shell::Result<std::shared_ptr<MenuItem>> build(const shell::Invocation& call, const ItemDescription& d,
-                                                 const ActivationHandler& inherited, Items& created) {
-    if (d.reference) return find(d.reference->rid, d.reference->kind);
-
-    MenuItem::Init init;
-    init.kind = d.kind;
-    init.id = d.id ? *d.id : std::to_string(++generated_ids_);
-    init.enabled = d.enabled.value_or(true);
-    init.checked = d.kind == MenuKind::Check && d.checked.value_or(false);
-    init.handler = d.handler ? channel_handler(call, *d.handler) : inherited;
-    init.observer = relay_;
-    if (d.kind == MenuKind::MenuItem || d.kind == MenuKind::Check || d.kind == MenuKind::Icon)
-      init.accelerator = d.accelerator;
-    if (d.icon && (d.kind == MenuKind::Icon || d.kind == MenuKind::Submenu)) {
-      auto icon = image(*d.icon);
-      if (!icon) return shell::Error{icon.error()};
-      init.icon = std::move(icon).value();
-    }
-    if (d.kind == MenuKind::Predefined) {
-      init.predefined = d.predefined.value_or(Predefined::Separator);
-      if (d.about) {
-        init.about = d.about->record;
-        if (d.about->icon) {
-          auto icon = image(*d.about->icon);
-          if (!icon) return shell::Error{icon.error()};
-          init.about->icon = std::move(icon).value();
-        }
-      }
-      if (auto shown = predefined_accelerator(init.predefined))
-        init.accelerator = std::move(parse_accelerator(*shown, SystemCombinations::Allow)).value();
-      init.text = d.text ? *d.text : predefined_text(init.predefined, init.about ? init.about->name : std::nullopt);
-    } else if (d.kind != MenuKind::Menu) {
-      init.text = d.text.value_or("");
-    }
-
-    Items children;
-    for (const ItemDescription& child : d.items) {
-      auto built = build(call, child, init.handler, created);
-      if (!built) return built;
-      children.push_back(std::move(built).value());
-    }
-    auto item = std::make_shared<MenuItem>(std::move(init));
-    if (!children.empty()) {
-      if (!item->holds_items()) return shell::Error{lacks(*item, "items")};
-      if (auto s = item->append(children); !s) return shell::Error{s.error()};
-    }
-    created.push_back(item);
-    return item;
-  }
-
-  shell::Result<std::shared_ptr<MenuItem>> build_all(const shell::Invocation& call, const ItemDescription& d,
-                                                     const ActivationHandler& handler) {
-    Items created;
-    auto item = build(call, d, handler, created);
-    if (!item) return item;
-    auto rids = table_->add(owner(call), std::vector<std::shared_ptr<Resource>>(created.begin(), created.end()));
-    if (!rids) return shell::Error{rids.error()};
-    for (std::size_t i = 0; i < created.size(); ++i) created[i]->set_rid(rids.value()[i]);
-    return item;
-  }
-
   // ---- commands
 
   void create(shell::Invocation& call) {
@@ -287,25 +139,16 @@ class MenuModule final : public shell::CommandExtension {
     if (!description)
       return std::move(call.reply)
           .fail(concat({"invalid args `options` for command `", call.command, "`: ", description.error()}));
-    auto item = build_all(call, *description, channel_handler(call, *handler));
+    auto make = builder();
+    auto item = make.build(call, *description, make.channel_handler(call, *handler));
     if (!item) return std::move(call.reply).fail(item.error());
-    reply_value(call, rid_and_id(call, item.value()));
+    reply_value(call, resources().rid_and_id(call, item.value()));
   }
 
   void create_default(shell::Invocation& call) {
-    auto item = build_all(call, default_menu_description(app_->context()), {});
+    auto item = builder().build(call, default_menu_description(app_->context()), {});
     if (!item) return std::move(call.reply).fail(item.error());
-    reply_value(call, rid_and_id(call, item.value()));
-  }
-
-  shell::Result<Items> referenced(const std::vector<ItemReference>& references) const {
-    Items out;
-    for (const auto& r : references) {
-      auto item = find(r.rid, r.kind);
-      if (!item) return shell::Error{item.error()};
-      out.push_back(std::move(item).value());
-    }
-    return out;
+    reply_value(call, resources().rid_and_id(call, item.value()));
   }
 
   enum class Where { End, Start, At };
@@ -321,7 +164,7 @@ class MenuModule final : public shell::CommandExtension {
       if (failed(call, at)) return;
       position = *at;
     }
-    auto items = referenced(*references);
+    auto items = resources().find_all(*references);
     if (!items) return std::move(call.reply).fail(items.error());
     reply_status(call, container->insert(position, items.value()));
   }
@@ -335,7 +178,7 @@ class MenuModule final : public shell::CommandExtension {
     if (!container) return;
     auto reference = arg<ItemReference>(call, "item", ItemReferenceArg{});
     if (failed(call, reference)) return;
-    auto item = find(reference->rid, reference->kind);
+    auto item = resources().find(reference->rid, reference->kind);
     if (!item) return std::move(call.reply).fail(item.error());
     reply_status(call, container->remove(*item.value()));
   }
@@ -346,14 +189,15 @@ class MenuModule final : public shell::CommandExtension {
     auto position = arg<std::size_t>(call, "position");
     if (failed(call, position)) return;
     auto removed = container->remove_at(*position);
-    reply_value(call, removed ? describe(call, removed) : json::value(nullptr));
+    reply_value(call, removed ? resources().describe(call, removed) : json::value(nullptr));
   }
 
   void items(shell::Invocation& call) {
     auto container = container_arg(call);
     if (!container) return;
     json::array out;
-    for (const auto& item : container->items()) out.push_back(describe(call, item));
+    auto view = resources();
+    for (const auto& item : container->items()) out.push_back(view.describe(call, item));
     reply_value(call, out);
   }
 
@@ -363,7 +207,7 @@ class MenuModule final : public shell::CommandExtension {
     auto id = arg<std::string>(call, "id");
     if (failed(call, id)) return;
     auto found = container->find(*id);
-    reply_value(call, found ? describe(call, found) : json::value(nullptr));
+    reply_value(call, found ? resources().describe(call, found) : json::value(nullptr));
   }
 
   void popup(shell::Invocation& call) {
@@ -392,7 +236,7 @@ class MenuModule final : public shell::CommandExtension {
     if (auto p = platform())
       for (const auto& window : app_->windows().all())
         if (!window_menus_.count(window->label())) (void)p->set_menu_bar(window->label(), menu);
-    reply_value(call, rid_and_id(call, previous));
+    reply_value(call, resources().rid_and_id(call, previous));
   }
 
   void set_as_window_menu(shell::Invocation& call) {
@@ -406,7 +250,7 @@ class MenuModule final : public shell::CommandExtension {
     auto& slot = window_menus_[label];
     // A window without a menu of its own was showing the application's.
     auto previous = std::exchange(slot, menu);
-    reply_value(call, rid_and_id(call, previous ? previous : app_menu_));
+    reply_value(call, resources().rid_and_id(call, previous ? previous : app_menu_));
   }
 
   void other_platform_role(shell::Invocation& call) {
@@ -416,7 +260,7 @@ class MenuModule final : public shell::CommandExtension {
   void text(shell::Invocation& call) {
     auto item = item_arg(call);
     if (!item) return;
-    if (item->item_kind() == MenuKind::Menu) return std::move(call.reply).fail(lacks(*item, "text"));
+    if (refused_without(call, *item, MenuPart::Text)) return;
     reply_value(call, json::string(item->text()));
   }
 
@@ -425,7 +269,7 @@ class MenuModule final : public shell::CommandExtension {
     if (!item) return;
     auto text = arg<std::string>(call, "text");
     if (failed(call, text)) return;
-    if (item->item_kind() == MenuKind::Menu) return std::move(call.reply).fail(lacks(*item, "text"));
+    if (refused_without(call, *item, MenuPart::Text)) return;
     if (auto s = check_menu_text(*text); !s) return std::move(call.reply).fail(s.error());
     item->set_text(std::move(*text));
     reply_null(call);
@@ -434,7 +278,7 @@ class MenuModule final : public shell::CommandExtension {
   void is_enabled(shell::Invocation& call) {
     auto item = item_arg(call);
     if (!item) return;
-    if (item->item_kind() == MenuKind::Menu) return std::move(call.reply).fail(lacks(*item, "enabled state"));
+    if (refused_without(call, *item, MenuPart::EnabledState)) return;
     reply_value(call, item->enabled());
   }
 
@@ -443,7 +287,7 @@ class MenuModule final : public shell::CommandExtension {
     if (!item) return;
     auto enabled = arg<bool>(call, "enabled");
     if (failed(call, enabled)) return;
-    if (item->item_kind() == MenuKind::Menu) return std::move(call.reply).fail(lacks(*item, "enabled state"));
+    if (refused_without(call, *item, MenuPart::EnabledState)) return;
     item->set_enabled(*enabled);
     reply_null(call);
   }
@@ -453,9 +297,7 @@ class MenuModule final : public shell::CommandExtension {
     if (!item) return;
     auto text = arg<std::optional<std::string>>(call, "accelerator");
     if (failed(call, text)) return;
-    const MenuKind k = item->item_kind();
-    if (k != MenuKind::MenuItem && k != MenuKind::Check && k != MenuKind::Icon)
-      return std::move(call.reply).fail(lacks(*item, "accelerator"));
+    if (refused_without(call, *item, MenuPart::Accelerator)) return;
     std::optional<Accelerator> accelerator;
     if (*text) {
       auto parsed = parse_accelerator(**text);
@@ -484,11 +326,10 @@ class MenuModule final : public shell::CommandExtension {
     if (!item) return;
     auto rid = arg<std::optional<ResourceId>>(call, "icon");
     if (failed(call, rid)) return;
-    if (item->item_kind() != MenuKind::Icon && item->item_kind() != MenuKind::Submenu)
-      return std::move(call.reply).fail(lacks(*item, "icon"));
+    if (refused_without(call, *item, MenuPart::Icon)) return;
     std::shared_ptr<const Image> icon;
     if (*rid) {
-      auto found = image(**rid);
+      auto found = resources().image(**rid);
       if (!found) return std::move(call.reply).fail(found.error());
       icon = std::move(found).value();
     }

@@ -1,6 +1,6 @@
 #include "opener/opener_extension.hpp"
 
-#include "embedded/opener_link_click.hpp"
+#include "embedded/page_opener_link_click.hpp"
 #include "opener/opener.hpp"
 #include "opener/opener_scope.hpp"
 #include "shell/application.hpp"
@@ -82,7 +82,7 @@ class OpenerExtension final : public shell::CommandExtension {
 
 std::unique_ptr<shell::Extension> make_opener_extension(const OpenerOptions& options) {
   std::optional<std::string> script;
-  if (options.intercept_link_clicks) script = std::string(embedded::opener_link_click);
+  if (options.intercept_link_clicks) script = std::string(embedded::page_opener_link_click);
   return std::make_unique<OpenerExtension>(std::move(script), options.platform);
 }
 

@@ -30,32 +30,38 @@ void run_guarded(UniqueFunction<void()>& task) {
 }  // namespace
 
 // One queue, a few workers; workers leave only once the runtime is joined and the queue is empty,
-// so tasks spawned by tasks during the join still run.
+// so tasks spawned by tasks during the join still run. A worker starts only when a task finds none
+// idle, so a program that runs no asynchronous command has no worker thread.
 struct TaskRuntime::Impl {
-  explicit Impl(std::size_t threads) {
-    workers.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
-  }
+  explicit Impl(std::size_t threads) : limit(threads) {}
 
   void work() {
+    std::unique_lock lock(mutex);
     for (;;) {
-      UniqueFunction<void()> task;
+      ++idle;
+      ready.wait(lock, [this] { return joining || !tasks.empty(); });
+      --idle;
+      if (tasks.empty()) return;
       {
-        std::unique_lock lock(mutex);
-        ready.wait(lock, [this] { return joining || !tasks.empty(); });
-        if (tasks.empty()) return;
-        task = std::move(tasks.front());
+        UniqueFunction<void()> task = std::move(tasks.front());
         tasks.pop_front();
+        lock.unlock();
+        run_guarded(task);
       }
-      run_guarded(task);
+      lock.lock();
     }
   }
 
+  // With the mutex held, before `task` joins the queue.
+  bool needs_worker() const { return !joining && idle <= tasks.size() && workers.size() < limit; }
+
+  const std::size_t limit;
   std::mutex mutex;
   std::condition_variable ready;
   std::deque<UniqueFunction<void()>> tasks;
+  std::size_t idle = 0;  // workers waiting for a task
   bool joining = false;
-  std::vector<std::thread> workers;
+  std::vector<std::thread> workers;  // changes only under the mutex and never once joining
 };
 
 TaskRuntime::TaskRuntime(std::size_t threads) : impl_(std::make_unique<Impl>(pool_size(threads))) {}
@@ -65,6 +71,8 @@ TaskRuntime::~TaskRuntime() { join(); }
 void TaskRuntime::spawn(UniqueFunction<void()> task) {
   {
     std::lock_guard lock(impl_->mutex);
+    // A worker that cannot be started throws here, before the task is queued where none would run it.
+    if (impl_->needs_worker()) impl_->workers.emplace_back([impl = impl_.get()] { impl->work(); });
     impl_->tasks.push_back(std::move(task));
   }
   impl_->ready.notify_one();

@@ -56,6 +56,10 @@ ALLOWED_DLLS = (
 FORBIDDEN_DLLS = ("libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
                   "webview2loader.dll")
 
+# System DLLs that start-up does not need, delay-loaded on their first call (cmake/DelayLoad.cmake).
+# A call to a function their .def does not list brings the DLL back among the load-time imports.
+LOADED_ON_FIRST_USE = ("comctl32.dll", "bcrypt.dll")
+
 # What a user downloads: the ceiling the build must stay under (1 MiB).
 MAX_EXE_BYTES = 1_048_576
 
@@ -313,6 +317,9 @@ def check_imports(dlls, report):
         low = dll.lower()
         if low in FORBIDDEN_DLLS:
             report.fail("imports", "forbidden DLL %s is imported" % dll)
+        elif low in LOADED_ON_FIRST_USE:
+            report.fail("imports", "%s is loaded at start-up; it is meant to load on first use "
+                        "(list the function in cmake/delay-load/%s.def)" % (dll, low[:-4]))
         elif not any(fnmatch.fnmatchcase(low, pattern) for pattern in ALLOWED_DLLS):
             report.fail("imports", "%s is not a Windows system DLL on the allow-list" % dll)
 

@@ -160,6 +160,9 @@ class ImportTests(unittest.TestCase):
             ("WebView2Loader.dll", "forbidden DLL WebView2Loader.dll"),
             ("zlib1.dll", "zlib1.dll is not a Windows system DLL"),
             ("api-ms-win-core-file-l1-1-0.dll", "api-ms-win-core-file-l1-1-0.dll is not"),
+            ("COMCTL32.dll", "COMCTL32.dll is loaded at start-up; it is meant to load on first use "
+                             "(list the function in cmake/delay-load/comctl32.def)"),
+            ("bcrypt.dll", "bcrypt.dll is loaded at start-up"),
         ]
         for dll, message in cases:
             with self.subTest(dll):

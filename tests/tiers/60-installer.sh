@@ -113,14 +113,15 @@ serve_bootstrapper() {
 # The product's script with the test settings: the bootstrapper's address on loopback, the test
 # signer and the pinned test root in place of Microsoft's, and short limits for the download (a
 # small file on loopback, though Wine's first TLS connection may take seconds on a busy machine)
-# and for the bootstrapper (the stand-in's run is short).
+# and for the bootstrapper (the stand-in's run is short). LIMITS, when set, replaces those limits.
 make_test_setup() {
-  local out=$1
+  local out=$1 limits
   shift
+  read -r -a limits <<<"${LIMITS:--DDOWNLOAD_SECONDS=40 -DSTALL_SECONDS=20 -DINSTALL_SECONDS=30}"
   makensis -V1 "$@" -DSETTINGS="$BUILD/installer/setup_settings.nsh" -DOUTFILE="$out" \
     -DBOOTSTRAPPER_URL="https://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" \
     -DBOOTSTRAPPER_SIGNER="$SIGNER" -DBOOTSTRAPPER_ROOTS="$PINNED_ROOT" \
-    -DDOWNLOAD_SECONDS=40 -DSTALL_SECONDS=20 -DINSTALL_SECONDS=30 "$ROOT/installer/velomarch.nsi" >/dev/null
+    "${limits[@]}" "$ROOT/installer/velomarch.nsi" >/dev/null
 }
 
 # The shared fresh prefix, trusting this run's two test roots.
@@ -219,12 +220,8 @@ check_uninstalled() {
 # The installed exe against the stand-in: its window, the played page's calls answered; while it
 # runs, neither setup nor the uninstaller touches it; Alt+F4 ends it with 0.
 check_installed_exe_runs() {
-  local dir="$ARTIFACTS/installed-session" pid
-  local log="$dir/calls.log"
-  mkdir -p "$dir"
-  VELOMARCH_STANDIN_CALLS='plugin:app|bundle_type {}' VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
-    timeout 120 wine "$INSTDIR/velomarch.exe" 2>"$dir/stderr" &
-  pid=$!
+  start_session installed-session "$INSTDIR/velomarch.exe" 'VELOMARCH_STANDIN_CALLS=plugin:app|bundle_type {}'
+  local log=$S_LOG pid=$S_PID
   # The checks below say which reply is missing.
   wait_for_log_line "$log" 'Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$pid" || true
   wait_for_log_line "$log" 'Page: reply plugin:app|bundle_type ' "$pid" || true
@@ -257,7 +254,7 @@ EOF
   echo "setup (also with the exe read-only) and the registered quiet uninstall while the program runs: exit code 2, nothing changed"
 
   close_main_window "$pid"
-  [ "$RC" -eq 0 ] || fail "installed exe: exit code $RC, expected 0 (stderr: $(cat "$dir/stderr"))"
+  [ "$RC" -eq 0 ] || fail "installed exe: exit code $RC, expected 0 (stderr: $(cat "$S_ERR"))"
   echo "installed velomarch.exe: marker names NSIS and bundle_type answers \"nsis\", window shown, ipc and message calls answered, closed with exit code 0"
 }
 
@@ -267,6 +264,10 @@ start_server
 make_test_setup "$ARTIFACTS/test-setup.exe"
 # Only its version matters, so it is packed the quick way.
 make_test_setup "$ARTIFACTS/test-setup-0.1.1.exe" -DVERSION=0.1.1 '-XSetCompressor /FINAL zlib'
+# For the downloads that must fail by the clock: a slow or stalled download ends as "no runtime"
+# whichever limit ends it, so these need not wait for the usual ones.
+LIMITS='-DDOWNLOAD_SECONDS=12 -DSTALL_SECONDS=6 -DINSTALL_SECONDS=30' \
+  make_test_setup "$ARTIFACTS/test-setup-short-limits.exe" '-XSetCompressor /FINAL zlib'
 if makensis -V1 -DSETTINGS="$BUILD/installer/setup_settings.nsh" -DOUTFILE="$ARTIFACTS/http-setup.exe" \
   -DBOOTSTRAPPER_URL="http://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" "$ROOT/installer/velomarch.nsi" \
   >"$ARTIFACTS/http-setup.log" 2>&1; then
@@ -350,11 +351,11 @@ echo "registered quiet uninstall: exit code 0 once program, shortcut and Uninsta
 # expected signer under the pinned root is run, with its silent arguments; a download or a
 # bootstrapper that takes too long ends as no runtime.
 bootstrap_case() {
-  local what=$1 bootstrapper=$2 mode=$3 expected_rc=$4 expected_runs=$5 expected_pv=$6
+  local what=$1 bootstrapper=$2 mode=$3 expected_rc=$4 expected_runs=$5 expected_pv=$6 setup=$7
   unregister_runtime
   serve_bootstrapper "$bootstrapper" "$mode"
   rm -f "$ARTIFACTS/bootstrapper.log" && : >"$ARTIFACTS/requests.log"
-  run_setup "$ARTIFACTS/test-setup.exe"
+  run_setup "$ARTIFACTS/${setup:-test-setup}.exe"
   local setup_rc=$RC
   [ "$RC" -eq "$expected_rc" ] || fail "$what: exit code $RC, expected $expected_rc"
   check_installed "$what" 0.1.2
@@ -370,40 +371,52 @@ bootstrap_case() {
   check_uninstalled "$what"
   echo "$what: exit code $setup_rc, bootstrapper runs: '${expected_runs}', runtime afterwards: '${expected_pv}'"
 }
-while IFS='|' read -r what bootstrapper mode expected_rc expected_runs expected_pv environment; do
+while IFS='|' read -r what bootstrapper mode expected_rc expected_runs expected_pv setup environment; do
   (
     [ -z "$environment" ] || export "$environment=1"
-    bootstrap_case "no runtime, $what" "$bootstrapper" "$mode" "$expected_rc" "$expected_runs" "$expected_pv"
+    bootstrap_case "no runtime, $what" "$bootstrapper" "$mode" "$expected_rc" "$expected_runs" "$expected_pv" "$setup"
   ) || exit 1
 done <<'EOF'
-signed bootstrapper|signed||0|/silent /install|143.0.3650.58|
-failing bootstrapper|signed||3|/silent /install||VELOMARCH_BOOTSTRAPPER_FAIL
-bootstrapper that never ends|signed||3|/silent /install||VELOMARCH_BOOTSTRAPPER_HANG
-unsigned bootstrapper|unsigned||3|||
-tampered bootstrapper|tampered||3|||
-expected subject under another trusted root|other-root-signer||3|||
-pinned root, subject without the organisation|cn-only-signer||3|||
-download trickling one byte a second|signed|trickle|3|||
-download stalled after the headers|signed|stall|3|||
+signed bootstrapper|signed||0|/silent /install|143.0.3650.58||
+failing bootstrapper|signed||3|/silent /install|||VELOMARCH_BOOTSTRAPPER_FAIL
+bootstrapper that never ends|signed||3|/silent /install|||VELOMARCH_BOOTSTRAPPER_HANG
+unsigned bootstrapper|unsigned||3||||
+tampered bootstrapper|tampered||3||||
+expected subject under another trusted root|other-root-signer||3||||
+pinned root, subject without the organisation|cn-only-signer||3||||
+download trickling one byte a second|signed|trickle|3|||test-setup-short-limits|
+download stalled after the headers|signed|stall|3|||test-setup-short-limits|
 EOF
 
 # Why each refusal above happened, in the words the setup shows: the packed helper run by itself
 # with the test setup's settings.
+# Its codes by their names in the one definition (installer/exit_codes.hpp), as the build wrote
+# them out for the setup script.
 HELPER="$BUILD/installer/helper/runtime_fetch.exe"
-while IFS='|' read -r what bootstrapper mode expected_code expected_text; do
+exit_code_named() {
+  local code
+  code=$(sed -n "s/^!define $1 \([0-9]*\)$/\1/p" "$BUILD/installer/exit_codes.nsh")
+  [ -n "$code" ] || fail "no exit code named $1 in $BUILD/installer/exit_codes.nsh"
+  echo "$code"
+}
+# Each run with limits (total, stall, bootstrapper) that the expected ending cannot miss: a
+# trickle's total ends before its stall limit could, a stall's stall limit long before the total.
+while IFS='|' read -r what bootstrapper mode limits expected_name expected_text; do
   serve_bootstrapper "$bootstrapper" "$mode"
+  expected_code=$(exit_code_named "$expected_name")
+  read -r -a limits <<<"$limits"
   code=0
   output=$(timeout 120 wine "$HELPER" "https://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" \
-    'C:\users\Public\fetched.exe' 40 20 30 "$SIGNER" "$PINNED_ROOT" 2>/dev/null) || code=$?
+    'C:\users\Public\fetched.exe' "${limits[@]}" "$SIGNER" "$PINNED_ROOT" 2>/dev/null) || code=$?
   [ "$code" -eq "$expected_code" ] && [[ "$output" == *"$expected_text"* ]] ||
-    fail "runtime helper, $what: exit code $code, said '$output'; expected $expected_code, '$expected_text'"
-  echo "runtime helper, $what: exit code $code, '$output'"
+    fail "runtime helper, $what: exit code $code, said '$output'; expected $expected_code ($expected_name), '$expected_text'"
+  echo "runtime helper, $what: exit code $code ($expected_name), '$output'"
 done <<'EOF'
-unsigned bootstrapper|unsigned||13|its signature is not valid
-expected subject under another trusted root|other-root-signer||13|its certificate chain ends in a root that is not accepted
-pinned root, subject without the organisation|cn-only-signer||13|it is signed by "CN=VELOMARCH Test Bootstrapper", not by "CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
-trickling download|signed|trickle|11|the download did not finish in time
-stalled download|signed|stall|12|the download received nothing for 20 seconds
+unsigned bootstrapper|unsigned||40 20 30|FETCH_REJECTED|its signature is not valid
+expected subject under another trusted root|other-root-signer||40 20 30|FETCH_REJECTED|its certificate chain ends in a root that is not accepted
+pinned root, subject without the organisation|cn-only-signer||40 20 30|FETCH_REJECTED|it is signed by "CN=VELOMARCH Test Bootstrapper", not by "CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
+trickling download|signed|trickle|12 20 30|FETCH_DOWNLOAD_TIMED_OUT|the download did not finish in time
+stalled download|signed|stall|40 6 30|FETCH_DOWNLOAD_STALLED|the download received nothing for 6 seconds
 EOF
 
 # Installed by hand from the program's folder, the uninstaller runs from a temporary copy, which

@@ -6,11 +6,12 @@
 #include <map>
 
 #include "bridge_test_app.hpp"
-#include "window_fakes.hpp"
+#include "core/text_concat.hpp"
 #include "modules/image.hpp"
 #include "modules/menu_item.hpp"
 #include "modules/menu_platform.hpp"
 #include "modules/resource_table.hpp"
+#include "window_fakes.hpp"
 
 namespace velomarch::modules {
 namespace {
@@ -321,6 +322,94 @@ TEST_F(MenuCommands, TheDefaultMenuHoldsTheUsualSubmenus) {
   EXPECT_EQ(about->text(), "About VELOMARCH");
   EXPECT_EQ(menu->items()[1]->items()[4]->text(), "Copy");
   EXPECT_EQ(menu->items()[1]->items()[4]->accelerator()->text(), "Ctrl+C");
+}
+
+// What each kind has, through the commands: every property command on one item of each kind, with
+// the exact reply or refusal ('#' stands for the item's rid).
+TEST_F(MenuCommands, EachKindAnswersThePropertyCommandsItHas) {
+  struct Row {
+    std::string_view kind;
+    std::string_view options;
+    std::string_view text, set_text, is_enabled, set_enabled, set_accelerator, set_icon, items, is_checked;
+  };
+  const std::vector<Row> rows = {
+      {"Menu", R"({"id":"k"})", "error: a Menu item has no text", "error: a Menu item has no text",
+       "error: a Menu item has no enabled state", "error: a Menu item has no enabled state",
+       "error: a Menu item has no accelerator", "error: a Menu item has no icon", "[]",
+       "error: resource id # is a menu item of kind Menu, not Check"},
+      {"MenuItem", R"({"id":"k","text":"T"})", R"("T")", "null", "true", "null", "null",
+       "error: a MenuItem item has no icon", "error: a MenuItem item has no items",
+       "error: resource id # is a menu item of kind MenuItem, not Check"},
+      {"Predefined", R"({"id":"k","item":"Copy"})", R"("Copy")", "null", "true", "null",
+       "error: a Predefined item has no accelerator", "error: a Predefined item has no icon",
+       "error: a Predefined item has no items", "error: resource id # is a menu item of kind Predefined, not Check"},
+      {"Submenu", R"({"id":"k","text":"T"})", R"("T")", "null", "true", "null",
+       "error: a Submenu item has no accelerator", "null", "[]",
+       "error: resource id # is a menu item of kind Submenu, not Check"},
+      {"Check", R"({"id":"k","text":"T"})", R"("T")", "null", "true", "null", "null", "error: a Check item has no icon",
+       "error: a Check item has no items", "false"},
+      {"Icon", R"({"id":"k","text":"T"})", R"("T")", "null", "true", "null", "null", "null",
+       "error: a Icon item has no items", "error: resource id # is a menu item of kind Icon, not Check"},
+  };
+  ResourceId rid = 0;
+  for (const Row& row : rows) {
+    const std::string number = std::to_string(++rid);
+    const std::string item = concat({R"({"rid":)", number, R"(,"kind":")", row.kind, "\""});
+    auto with = [&](std::string_view more) { return concat({item, more, "}"}); };
+    auto expected = [&](std::string_view text) {
+      std::string out(text);
+      if (auto at = out.find('#'); at != std::string::npos) out.replace(at, 1, number);
+      return out;
+    };
+    EXPECT_EQ(call("new", concat({R"({"kind":")", row.kind, R"(","options":)", row.options,
+                                  R"(,"handler":"__CHANNEL__:40"})"})),
+              concat({"[", number, R"(,"k"])"}))
+        << row.kind;
+    struct Probe {
+      std::string_view command;
+      std::string args;
+      std::string_view expected;
+    };
+    const std::vector<Probe> probes = {
+        {"text", with(""), row.text},
+        {"set_text", with(R"(,"text":"U")"), row.set_text},
+        {"is_enabled", with(""), row.is_enabled},
+        {"set_enabled", with(R"(,"enabled":true)"), row.set_enabled},
+        {"set_accelerator", with(R"(,"accelerator":"Ctrl+K")"), row.set_accelerator},
+        {"set_icon", with(R"(,"icon":null)"), row.set_icon},
+        {"items", with(""), row.items},
+        {"is_checked", concat({R"({"rid":)", number, "}"}), row.is_checked},
+    };
+    for (const Probe& p : probes)
+      EXPECT_EQ(call(p.command, p.args), expected(p.expected)) << row.kind << " " << p.command;
+  }
+}
+
+// A description may name any member; an item keeps only what its kind has.
+TEST_F(MenuCommands, ANewItemKeepsOnlyWhatItsKindHas) {
+  struct Row {
+    std::string_view kind;
+    bool text, accelerator, icon, checked;
+  };
+  const std::vector<Row> rows = {
+      {"MenuItem", true, true, false, false}, {"Submenu", true, false, true, false}, {"Check", true, true, false, true},
+      {"Icon", true, true, true, false},      {"Menu", false, false, false, false},
+  };
+  auto table = t.app->services().resources;
+  ASSERT_EQ(table->add(Image::create(std::vector<std::uint8_t>(16, 0xff), 2, 2).value()), 1u);
+  ResourceId rid = 1;
+  for (const Row& row : rows) {
+    const std::string reply = call(
+        "new",
+        concat({R"({"kind":")", row.kind, R"(","options":{"text":"T","accelerator":"Ctrl+K","icon":1,"checked":true},)",
+                R"("handler":"__CHANNEL__:40"})"}));
+    ASSERT_EQ(reply, concat({"[", std::to_string(++rid), R"(,")", std::to_string(rid - 1), "\"]"})) << row.kind;
+    auto made = item(rid);
+    EXPECT_EQ(made->text(), row.text ? "T" : "") << row.kind;
+    EXPECT_EQ(made->accelerator().has_value(), row.accelerator) << row.kind;
+    EXPECT_EQ(made->icon() != nullptr, row.icon) << row.kind;
+    EXPECT_EQ(made->checked(), row.checked) << row.kind;
+  }
 }
 
 TEST_F(MenuCommands, OtherPlatformRolesDoNothing) {

@@ -5,17 +5,13 @@
 # Runs `exe` with the stand-in until the page has the reply to `call`, closes it, and prints the
 # reply line.
 reply_of_played_call() {
-  local exe=$1 call=$2 dir=$3 pid
-  local log="$dir/calls.log" key=${call%% *}
-  mkdir -p "$dir"
-  VELOMARCH_STANDIN_CALLS="$call" VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 \
-    timeout 120 wine "$exe" 2>"$dir/stderr" &
-  pid=$!
-  wait_for_log_line "$log" "Page: reply $key " "$pid" || true
+  local exe=$1 call=$2 name=$3
+  start_session "$name" "$exe" "VELOMARCH_STANDIN_CALLS=$call"
+  wait_for_log_line "$S_LOG" "Page: reply ${call%% *} " "$S_PID" || true
   wait_for_main_window || true
-  close_main_window "$pid"
-  [ "$RC" -eq 0 ] || fail "packaging marker: $exe exited with $RC (stderr: $(cat "$dir/stderr"))"
-  grep "^Page: reply $key " "$log" | tr -d '\r'
+  close_main_window "$S_PID"
+  [ "$RC" -eq 0 ] || fail "packaging marker: $exe exited with $RC (stderr: $(cat "$S_ERR"))"
+  grep "^Page: reply ${call%% *} " "$S_LOG" | tr -d '\r'
 }
 
 check_packaging_marker() {
@@ -34,7 +30,7 @@ check_packaging_marker() {
     fi
     cmp -s "$WIN_EXE" "$exe" && [ "$type" != nsis ] && fail "packaging marker: the $type copy equals the original"
     [ "$(cmp -l "$WIN_EXE" "$exe" | wc -l)" -le 3 ] || fail "packaging marker: the $type copy differs in more than three bytes"
-    reply=$(reply_of_played_call "$exe" 'plugin:app|bundle_type {}' "$dir/$type/run")
+    reply=$(reply_of_played_call "$exe" 'plugin:app|bundle_type {}' "packaging-marker-$type-run")
     echo "$reply" | grep -q "Shell-Response: ok; .*body=$body\$" ||
       fail "packaging marker: the $type copy answered: $reply"
     echo "packaging marker: the exe rewritten to $type answers bundle type $body"

@@ -2,6 +2,8 @@
 // and the data folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "case_name.hpp"
@@ -134,7 +136,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, LocaleNames,
                                            LanguageCase{0x0011, L"ja"}),
                          case_names::by([](const LanguageCase& c) { return c.name; }));
 
-TEST(UserLanguage, WindowsNamesTheUsersLanguage) { EXPECT_FALSE(user_default_ui_language().empty()); }
+// The Windows tier runs this once more under each of a few known locales and names here the language
+// Windows must report for it; a run without that name can only ask for one.
+TEST(UserLanguage, WindowsNamesTheUsersLanguage) {
+  const char* expected = std::getenv("VELOMARCH_EXPECTED_UI_LANGUAGE");
+  if (!expected) {
+    EXPECT_FALSE(user_default_ui_language().empty());
+    return;
+  }
+  EXPECT_EQ(user_default_ui_language(), std::wstring(expected, expected + std::strlen(expected)));
+}
 
 struct DataFolderCase {
   const char* name;

@@ -1,4 +1,4 @@
-# Sourced by tests/tiers/50-windows.sh: the real exe against the stand-in playing its integration page,
+# Sourced by tests/windows/standin_sessions.sh: the real exe against the stand-in playing its integration page,
 # with the switches that make the stand-in behave as Microsoft documents the runtime (focus and move
 # notices recorded, only accelerator keys offered, request-source filters, CORS preflights; see
 # tests/windows/runtime_standin/standin_modes.hpp). The exe must filter with request-source kinds,
@@ -10,26 +10,20 @@
 # Line numbers in `log` of the lines equal to `text` (fixed string, whole line).
 lines_of() { tr -d '\r' <"$1" | grep -nxF -- "$2" | cut -d: -f1 || true; }
 
-check_standin_integration_session() {
-  local dir="$ARTIFACTS/standin-integration" pid
-  local log="$dir/calls.log" stderr_file="$dir/stderr"
-  mkdir -p "$dir"
-  VELOMARCH_STANDIN_PAGE=integration VELOMARCH_STANDIN_FOCUS=record VELOMARCH_STANDIN_KEYS=accelerators \
-    VELOMARCH_STANDIN_FILTERS=source-kinds VELOMARCH_STANDIN_PREFLIGHT=cors \
-    VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" LC_ALL=en_US.UTF-8 timeout 120 wine "$WIN_EXE" 2>"$stderr_file" &
-  pid=$!
-  wait_for_log_line "$log" "Page: integration page done" "$pid" ||
-    fail "integration session: the page did not finish (stderr: $(cat "$stderr_file"); calls: $(cat "$log"))"
+drive_integration() {
+  wait_for_log_line "$S_LOG" "Page: integration page done" "$S_PID" ||
+    fail "integration session: the page did not finish ($(session_details))"
 
   # A real key, with no click before it: the activation put the keyboard focus into the webview.
   xdotool key ctrl+s
-  wait_for_log_line "$log" 'runCallback(3001, { message: "save", index: 1 })' "$pid" ||
-    fail "integration session: Ctrl+S typed after the activation did not reach the webview's menu key (calls: $(cat "$log"))"
-  close_main_window "$pid"
-  [ "$RC" -eq 0 ] || fail "integration session: exit code $RC, expected 0 (stderr: $(cat "$stderr_file"))"
+  wait_for_log_line "$S_LOG" 'runCallback(3001, { message: "save", index: 1 })' "$S_PID" ||
+    fail "integration session: Ctrl+S typed after the activation did not reach the webview's menu key (calls: $(cat "$S_LOG"))"
+  close_main_window "$S_PID"
+}
 
+check_integration() {
   local text
-  text=$(tr -d '\r' <"$log")
+  text=$(tr -d '\r' <"$S_LOG")
   # Both hosts filtered for every request source; the deprecated call is not used.
   local filters
   filters=$(echo "$text" | grep 'AddWebResourceRequestedFilter' || true)
@@ -51,8 +45,8 @@ Webview22.AddWebResourceRequestedFilterWithRequestSourceKinds http://ipc.localho
 
   # Created in an active window: the focus went into the webview before the first navigation.
   local first_focus navigate
-  first_focus=$(lines_of "$log" 'Controller.MoveFocus 0' | head -n 1)
-  navigate=$(lines_of "$log" 'Webview.Navigate https://app.velomarch.com/' | head -n 1)
+  first_focus=$(lines_of "$S_LOG" 'Controller.MoveFocus 0' | head -n 1)
+  navigate=$(lines_of "$S_LOG" 'Webview.Navigate https://app.velomarch.com/' | head -n 1)
   [ -n "$first_focus" ] && [ -n "$navigate" ] && [ "$first_focus" -lt "$navigate" ] ||
     fail "integration session: no MoveFocus after creation (calls: $text)"
 

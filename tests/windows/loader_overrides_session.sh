@@ -3,7 +3,8 @@
 # exe name or "*"), release channels, and folders that are no runtime (an Edge browser's, one
 # without the library, a library without the entry point), which end in the missing-runtime dialog.
 # Sourced by tests/tiers/50-windows.sh, which defines WIN_EXE, WIN_TESTS, ARTIFACTS, STANDIN,
-# STANDIN_WIN, STABLE, expected_environment_line and check_missing_runtime.
+# STANDIN_WIN, STABLE and check_missing_runtime (expected_environment_line comes from
+# tests/windows/standin_sessions.sh).
 
 POLICIES='Software\Policies\Microsoft\Edge\WebView2'
 APP_ID=velomarch.com.app-windows
@@ -16,21 +17,18 @@ loader_tests() {
 # Runs the exe against a stand-in that makes no controller, so it ends with 101 right after creating
 # the environment, and prints the environment-creation call it made.
 environment_call() {
-  local name=$1 dir="$ARTIFACTS/overrides-$1" rc=0
-  rm -rf "$dir" && mkdir -p "$dir"
-  VELOMARCH_STANDIN_CONTROLLER=fail VELOMARCH_STANDIN_LOG="$(winepath -w "$dir/calls.log")" LC_ALL=en_US.UTF-8 \
-    timeout 120 wine "$WIN_EXE" 2>"$dir/stderr" || rc=$?
-  [ "$rc" -eq 101 ] || fail "overrides $name: exit code $rc, expected 101 (stderr: $(cat "$dir/stderr"))"
-  grep -m1 '^CreateWebViewEnvironmentWithOptionsInternal ' "$dir/calls.log" | tr -d '\r'
+  start_session "overrides-$1" "$WIN_EXE" VELOMARCH_STANDIN_CONTROLLER=fail
+  wait_for_exit
+  [ "$RC" -eq 101 ] || fail "overrides $1: exit code $RC, expected 101 (stderr: $(cat "$S_ERR"))"
+  grep -m1 '^CreateWebViewEnvironmentWithOptionsInternal ' "$S_LOG" | tr -d '\r'
 }
 
 # The call the exe makes without overrides, with the data folder `folder`, `extra` arguments added
 # and the runtime kind `kind`.
 expected_call() {
-  local folder=$1 extra=$2 kind=${3:-0} line local_app_data
-  local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+  local folder=$1 extra=$2 kind=${3:-0} line
   line=$(expected_environment_line)
-  [ -z "$folder" ] || line=${line/"userDataFolder=$local_app_data\\velomarch.com.app-windows"/"userDataFolder=$folder"}
+  [ -z "$folder" ] || line=${line/"userDataFolder=$(local_app_data)\\velomarch.com.app-windows"/"userDataFolder=$folder"}
   [ -z "$extra" ] || line=${line/" language="/" $extra language="}
   echo "${line/runtimeKind=0/runtimeKind=$kind}"
 }

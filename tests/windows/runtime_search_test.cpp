@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace velomarch::webview2 {
 namespace {
@@ -14,6 +15,8 @@ namespace {
 constexpr wchar_t kStable[] = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 constexpr wchar_t kBeta[] = L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}";
 constexpr wchar_t kCanary[] = L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}";
+constexpr wchar_t kClients[] = L"Software\\Microsoft\\EdgeUpdate\\Clients\\";
+constexpr wchar_t kClientState[] = L"Software\\Microsoft\\EdgeUpdate\\ClientState\\";
 
 class TableRegistry final : public RegistryReader {
  public:
@@ -25,13 +28,6 @@ class TableRegistry final : public RegistryReader {
     auto it = values.find({root, std::wstring(key), std::wstring(value)});
     if (it == values.end()) return std::nullopt;
     return it->second;
-  }
-
-  void register_runtime(RegistryRoot root, const wchar_t* client, const std::wstring& pv, const std::wstring& folder) {
-    values[{root, std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + client, L"pv"}] = pv;
-    if (!folder.empty()) {
-      values[{root, std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + client, L"EBWebView"}] = folder;
-    }
   }
 };
 
@@ -68,17 +64,61 @@ const std::wstring kUserFolder = L"C:\\Users\\me\\AppData\\Local\\Microsoft\\Edg
 const std::wstring kMachineFolder = L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\142.0.3595.94";
 const std::wstring kBetaFolder = L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView Beta\\Application\\144.0.3700.1";
 
-struct SearchCase {
-  const char* name;
-  std::function<void(World&)> arrange;
-  std::optional<RuntimeLocation> expected;
+// A runtime as EdgeUpdate registers it: its version (`pv`, none: not written) under Clients, its
+// folder (none when empty) under ClientState, and whether its library is on disk.
+struct Registered {
+  RegistryRoot root;
+  const wchar_t* client;
+  std::optional<std::wstring> version;
+  std::wstring folder;
+  bool library_present = true;
 };
 
-class RuntimeSearch : public ::testing::TestWithParam<SearchCase> {};
+struct Policy {
+  RegistryRoot root;
+  const wchar_t* name;
+  const wchar_t* app;
+  std::wstring value;
+};
+
+// A folder holding a runtime library of this version, as a fixed-version runtime ships.
+struct RuntimeFolder {
+  std::wstring folder;
+  std::wstring version;
+};
+
+struct SearchCase {
+  const char* name;
+  std::vector<Registered> registered;
+  std::map<std::wstring, std::wstring> environment;
+  std::vector<Policy> policies;
+  std::vector<RuntimeFolder> folders;
+  std::optional<RuntimeLocation> expected;  // none: no runtime
+};
+
+// The world of one case: its registrations, policies, variables and files.
+class RuntimeSearch : public ::testing::TestWithParam<SearchCase> {
+ protected:
+  void SetUp() override {
+    const auto& c = GetParam();
+    for (const auto& r : c.registered) {
+      if (r.version) world.registry.values[{r.root, std::wstring(kClients) + r.client, L"pv"}] = *r.version;
+      if (!r.folder.empty())
+        world.registry.values[{r.root, std::wstring(kClientState) + r.client, L"EBWebView"}] = r.folder;
+      if (r.library_present) world.install(r.folder);
+    }
+    world.environment = c.environment;
+    for (const auto& p : c.policies) world.policy(p.root, p.name, p.app, p.value);
+    for (const auto& f : c.folders) {
+      world.install(f.folder);
+      world.versions[runtime_library_path(f.folder)] = f.version;
+    }
+  }
+
+  World world;
+};
 
 TEST_P(RuntimeSearch, FindsTheRuntimeMicrosoftsLoaderWouldUse) {
-  World world;
-  GetParam().arrange(world);
   const auto found = find_runtime(world.inputs());
   ASSERT_EQ(found.has_value(), GetParam().expected.has_value());
   if (!found) return;
@@ -95,186 +135,97 @@ RuntimeLocation fixed(const std::wstring& folder, const std::wstring& version) {
   return {RuntimeKind::FixedVersion, folder, version, runtime_library_path(folder)};
 }
 
+constexpr auto kUser = RegistryRoot::CurrentUser;
+constexpr auto kMachine = RegistryRoot::LocalMachine;
+const Registered kUserStable{kUser, kStable, L"143.0.3650.58", kUserFolder};
+const Registered kMachineStable{kMachine, kStable, L"142.0.3595.94", kMachineFolder};
+const Registered kMachineBeta{kMachine, kBeta, L"144.0.3700.1", kBetaFolder};
+const std::wstring kEdgeFolder = L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\143.0.3650.58";
+constexpr wchar_t kFolderVariable[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RuntimeSearch,
     ::testing::Values(
-        SearchCase{"nothing_registered", [](World&) {}, std::nullopt},
-        SearchCase{"per_user",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kUserFolder);
-                   },
-                   installed(kUserFolder, L"143.0.3650.58")},
-        SearchCase{"per_machine",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.install(kMachineFolder);
-                   },
-                   installed(kMachineFolder, L"142.0.3595.94")},
-        // Microsoft's order: per machine, then per user, whichever is newer.
-        SearchCase{"per_machine_before_per_user",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kMachineFolder);
-                     w.install(kUserFolder);
-                   },
-                   installed(kMachineFolder, L"142.0.3595.94")},
-        SearchCase{"placeholder_version_is_no_install",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"0.0.0.0", kUserFolder);
-                     w.install(kUserFolder);
-                   },
-                   std::nullopt},
-        SearchCase{"empty_version_is_no_install",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"", kMachineFolder);
-                     w.install(kMachineFolder);
-                   },
-                   std::nullopt},
-        SearchCase{"registered_but_library_gone_falls_through_to_user",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kUserFolder);
-                   },
-                   installed(kUserFolder, L"143.0.3650.58")},
-        SearchCase{"placeholder_per_machine_falls_through_to_user",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"0.0.0.0", kMachineFolder);
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kMachineFolder);
-                     w.install(kUserFolder);
-                   },
-                   installed(kUserFolder, L"143.0.3650.58")},
-        SearchCase{"folder_recorded_only_in_the_other_scope",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", L"");
-                     w.registry.values[{RegistryRoot::CurrentUser,
-                                        std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + kStable,
-                                        L"EBWebView"}] = kMachineFolder;
-                     w.install(kMachineFolder);
-                   },
-                   installed(kMachineFolder, L"142.0.3595.94")},
+        SearchCase{.name = "nothing_registered"},
         SearchCase{
-            "no_folder_anywhere",
-            [](World& w) { w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", L""); },
-            std::nullopt},
-        SearchCase{"stable_before_beta",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kBeta, L"144.0.3700.1", kBetaFolder);
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.install(kBetaFolder);
-                     w.install(kMachineFolder);
-                   },
-                   installed(kMachineFolder, L"142.0.3595.94")},
-        SearchCase{"beta_when_no_stable",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kBeta, L"144.0.3700.1", kBetaFolder);
-                     w.install(kBetaFolder);
-                   },
-                   installed(kBetaFolder, L"144.0.3700.1")},
-        SearchCase{"channel_preference_reverses_the_order",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE"] = L"1";
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kCanary, L"145.0.1.0", kBetaFolder);
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kBeta, L"144.0.3700.1", kBetaFolder);
-                     w.install(kMachineFolder);
-                     w.install(kBetaFolder);
-                   },
-                   installed(kBetaFolder, L"145.0.1.0")},
-        SearchCase{"fixed_version_folder_absolute",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = L"D:\\Runtimes\\WebView2";
-                     w.install(L"D:\\Runtimes\\WebView2");
-                     w.versions[runtime_library_path(L"D:\\Runtimes\\WebView2")] = L"143.0.3650.58";
-                   },
-                   fixed(L"D:\\Runtimes\\WebView2", L"143.0.3650.58")},
-        SearchCase{"fixed_version_folder_relative_to_the_exe",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = L"runtime";
-                     w.install(L"C:\\Apps\\Velomarch\\runtime");
-                     w.versions[runtime_library_path(L"C:\\Apps\\Velomarch\\runtime")] = L"143.0.3650.58";
-                   },
-                   fixed(L"C:\\Apps\\Velomarch\\runtime", L"143.0.3650.58")},
-        SearchCase{"fixed_version_folder_without_a_runtime_is_not_bypassed",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = L"D:\\Missing";
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kUserFolder);
-                   },
-                   std::nullopt},
-        SearchCase{"empty_variable_is_no_override",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = L"";
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kUserFolder);
-                   },
-                   installed(kUserFolder, L"143.0.3650.58")},
-        SearchCase{"fixed_version_folder_from_machine_policy",
-                   [](World& w) {
-                     w.policy(RegistryRoot::LocalMachine, L"BrowserExecutableFolder", L"velomarch.exe", L"D:\\Policy");
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kUserFolder);
-                     w.install(L"D:\\Policy");
-                     w.versions[runtime_library_path(L"D:\\Policy")] = L"141.0.1.2";
-                   },
-                   fixed(L"D:\\Policy", L"141.0.1.2")},
-        SearchCase{"environment_folder_before_policy_folder",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = L"D:\\Env";
-                     w.policy(RegistryRoot::CurrentUser, L"BrowserExecutableFolder", L"*", L"D:\\Policy");
-                     for (const wchar_t* f : {L"D:\\Env", L"D:\\Policy"}) {
-                       w.install(f);
-                       w.versions[runtime_library_path(f)] = L"143.0.3650.58";
-                     }
-                   },
-                   fixed(L"D:\\Env", L"143.0.3650.58")},
-        SearchCase{"edge_browser_folder_is_refused",
-                   [](World& w) {
-                     const std::wstring edge = L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\143.0.3650.58";
-                     w.environment[L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"] = edge;
-                     w.install(edge);
-                     w.versions[runtime_library_path(edge)] = L"143.0.3650.58";
-                   },
-                   std::nullopt},
-        SearchCase{"search_kind_policy_reverses_the_order",
-                   [](World& w) {
-                     w.policy(RegistryRoot::CurrentUser, L"ChannelSearchKind", L"velomarch.com.app-windows", L"1");
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kBeta, L"144.0.3700.1", kBetaFolder);
-                     w.install(kMachineFolder);
-                     w.install(kBetaFolder);
-                   },
-                   installed(kBetaFolder, L"144.0.3700.1")},
-        SearchCase{"release_channels_leave_out_stable",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_RELEASE_CHANNELS"] = L"1,3";
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kStable, L"142.0.3595.94", kMachineFolder);
-                     w.registry.register_runtime(RegistryRoot::LocalMachine, kBeta, L"144.0.3700.1", kBetaFolder);
-                     w.install(kMachineFolder);
-                     w.install(kBetaFolder);
-                   },
-                   installed(kBetaFolder, L"144.0.3700.1")},
-        SearchCase{"release_channels_without_an_installed_one_find_nothing",
-                   [](World& w) {
-                     w.environment[L"WEBVIEW2_RELEASE_CHANNELS"] = L"2";
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", kUserFolder);
-                     w.install(kUserFolder);
-                   },
-                   std::nullopt},
-        SearchCase{"a_relative_registered_folder_is_not_loaded",
-                   [](World& w) {
-                     w.registry.register_runtime(RegistryRoot::CurrentUser, kStable, L"143.0.3650.58", L"EdgeWebView\\143");
-                     w.install(L"EdgeWebView\\143");
-                   },
-                   std::nullopt}),
+            .name = "per_user", .registered = {kUserStable}, .expected = installed(kUserFolder, L"143.0.3650.58")},
+        SearchCase{.name = "per_machine",
+                   .registered = {kMachineStable},
+                   .expected = installed(kMachineFolder, L"142.0.3595.94")},
+        // Microsoft's order: per machine, then per user, whichever is newer.
+        SearchCase{.name = "per_machine_before_per_user",
+                   .registered = {kMachineStable, kUserStable},
+                   .expected = installed(kMachineFolder, L"142.0.3595.94")},
+        SearchCase{.name = "placeholder_version_is_no_install",
+                   .registered = {{kUser, kStable, L"0.0.0.0", kUserFolder}}},
+        SearchCase{.name = "empty_version_is_no_install", .registered = {{kMachine, kStable, L"", kMachineFolder}}},
+        SearchCase{.name = "registered_but_library_gone_falls_through_to_user",
+                   .registered = {{kMachine, kStable, L"142.0.3595.94", kMachineFolder, false}, kUserStable},
+                   .expected = installed(kUserFolder, L"143.0.3650.58")},
+        SearchCase{.name = "placeholder_per_machine_falls_through_to_user",
+                   .registered = {{kMachine, kStable, L"0.0.0.0", kMachineFolder}, kUserStable},
+                   .expected = installed(kUserFolder, L"143.0.3650.58")},
+        SearchCase{.name = "folder_recorded_only_in_the_other_scope",
+                   .registered = {{kMachine, kStable, L"142.0.3595.94", L"", false},
+                                  {kUser, kStable, std::nullopt, kMachineFolder}},
+                   .expected = installed(kMachineFolder, L"142.0.3595.94")},
+        SearchCase{.name = "no_folder_anywhere", .registered = {{kUser, kStable, L"143.0.3650.58", L"", false}}},
+        SearchCase{.name = "stable_before_beta",
+                   .registered = {kMachineBeta, kMachineStable},
+                   .expected = installed(kMachineFolder, L"142.0.3595.94")},
+        SearchCase{.name = "beta_when_no_stable",
+                   .registered = {kMachineBeta},
+                   .expected = installed(kBetaFolder, L"144.0.3700.1")},
+        SearchCase{.name = "channel_preference_reverses_the_order",
+                   .registered = {kMachineStable, {kUser, kCanary, L"145.0.1.0", kBetaFolder}, kMachineBeta},
+                   .environment = {{L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"1"}},
+                   .expected = installed(kBetaFolder, L"145.0.1.0")},
+        SearchCase{.name = "fixed_version_folder_absolute",
+                   .environment = {{kFolderVariable, L"D:\\Runtimes\\WebView2"}},
+                   .folders = {{L"D:\\Runtimes\\WebView2", L"143.0.3650.58"}},
+                   .expected = fixed(L"D:\\Runtimes\\WebView2", L"143.0.3650.58")},
+        SearchCase{.name = "fixed_version_folder_relative_to_the_exe",
+                   .environment = {{kFolderVariable, L"runtime"}},
+                   .folders = {{L"C:\\Apps\\Velomarch\\runtime", L"143.0.3650.58"}},
+                   .expected = fixed(L"C:\\Apps\\Velomarch\\runtime", L"143.0.3650.58")},
+        SearchCase{.name = "fixed_version_folder_without_a_runtime_is_not_bypassed",
+                   .registered = {kUserStable},
+                   .environment = {{kFolderVariable, L"D:\\Missing"}}},
+        SearchCase{.name = "empty_variable_is_no_override",
+                   .registered = {kUserStable},
+                   .environment = {{kFolderVariable, L""}},
+                   .expected = installed(kUserFolder, L"143.0.3650.58")},
+        SearchCase{.name = "fixed_version_folder_from_machine_policy",
+                   .registered = {kUserStable},
+                   .policies = {{kMachine, L"BrowserExecutableFolder", L"velomarch.exe", L"D:\\Policy"}},
+                   .folders = {{L"D:\\Policy", L"141.0.1.2"}},
+                   .expected = fixed(L"D:\\Policy", L"141.0.1.2")},
+        SearchCase{.name = "environment_folder_before_policy_folder",
+                   .environment = {{kFolderVariable, L"D:\\Env"}},
+                   .policies = {{kUser, L"BrowserExecutableFolder", L"*", L"D:\\Policy"}},
+                   .folders = {{L"D:\\Env", L"143.0.3650.58"}, {L"D:\\Policy", L"143.0.3650.58"}},
+                   .expected = fixed(L"D:\\Env", L"143.0.3650.58")},
+        SearchCase{.name = "edge_browser_folder_is_refused",
+                   .environment = {{kFolderVariable, kEdgeFolder}},
+                   .folders = {{kEdgeFolder, L"143.0.3650.58"}}},
+        SearchCase{.name = "search_kind_policy_reverses_the_order",
+                   .registered = {kMachineStable, kMachineBeta},
+                   .policies = {{kUser, L"ChannelSearchKind", L"velomarch.com.app-windows", L"1"}},
+                   .expected = installed(kBetaFolder, L"144.0.3700.1")},
+        SearchCase{.name = "release_channels_leave_out_stable",
+                   .registered = {kMachineStable, kMachineBeta},
+                   .environment = {{L"WEBVIEW2_RELEASE_CHANNELS", L"1,3"}},
+                   .expected = installed(kBetaFolder, L"144.0.3700.1")},
+        SearchCase{.name = "release_channels_without_an_installed_one_find_nothing",
+                   .registered = {kUserStable},
+                   .environment = {{L"WEBVIEW2_RELEASE_CHANNELS", L"2"}}},
+        SearchCase{.name = "a_relative_registered_folder_is_not_loaded",
+                   .registered = {{kUser, kStable, L"143.0.3650.58", L"EdgeWebView\\143"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RuntimeSearchMiss, AnEdgeBrowserFolderIsToldApartFromAMissingRuntime) {
   World world;
-  const std::wstring edge = L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\143.0.3650.58";
+  const std::wstring edge = kEdgeFolder;
   world.install(edge);
   world.versions[runtime_library_path(edge)] = L"143.0.3650.58";
   LoaderSettings settings;

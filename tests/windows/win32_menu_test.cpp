@@ -193,47 +193,6 @@ TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWindowHasFocus) {
   EXPECT_EQ(read_item(file_menu(), 4).text, L"Copy\tCtrl+C");  // after Off: Services is not shown
 }
 
-// A key the runtime offers while the webview has focus, as WebView2 raises AcceleratorKeyPressed.
-class KeyPressed final : public webview2::fakes::Counted<webview2::ICoreWebView2AcceleratorKeyPressedEventArgs> {
- public:
-  KeyPressed(webview2::COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key) : kind_(kind), key_(key) {}
-  HRESULT STDMETHODCALLTYPE get_KeyEventKind(webview2::COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
-    *kind = kind_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
-    *key = key_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
-    *lparam = 1;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(webview2::COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
-    *status = {1, 0, FALSE, FALSE, FALSE, FALSE};
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  BOOL handled() const { return handled_; }
-
- protected:
-  bool offers(REFIID riid) const override {
-    return IsEqualIID(riid, webview2::ICoreWebView2AcceleratorKeyPressedEventArgs::iid);
-  }
-
- private:
-  webview2::COREWEBVIEW2_KEY_EVENT_KIND kind_;
-  UINT key_;
-  BOOL handled_ = FALSE;
-};
-
 class KeyController final : public webview2::fakes::Counted<webview2::fakes::NotImplementedController> {
  public:
   HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(webview2::AcceleratorKeyPressedHandler* handler,
@@ -265,10 +224,11 @@ TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWebviewHasFocus) {
     for (int modifier : {VK_CONTROL, VK_MENU, VK_SHIFT}) keys[modifier] = 0;
     for (int modifier : held) keys[modifier] = 0x80;
     SetKeyboardState(keys);
-    auto args = webview2::ComPtr<KeyPressed>::adopt(new KeyPressed(kind, key));
+    auto args = webview2::ComPtr<webview2::fakes::AcceleratorKeyArgs>::adopt(
+        new webview2::fakes::AcceleratorKeyArgs(kind, key, webview2::fakes::key_lparam()));
     EXPECT_EQ(controller->handler->Invoke(controller.get(), args.get()), S_OK);
     pump();
-    return args->handled() != FALSE;
+    return args->handled();
   };
   EXPECT_TRUE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, 'S', {VK_CONTROL}));
   EXPECT_TRUE(press(COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, VK_F5, {}));
@@ -282,49 +242,6 @@ TEST_F(Win32MenuTest, AcceleratorsActivateTheirItemsWhileTheWebviewHasFocus) {
   SetKeyboardState(keys);
   EXPECT_EQ(chosen, (std::vector<std::string>{"save", "go", "alt"}));
 }
-
-// A key as the runtime reports it, auto-repeats included (bit 30 and WasKeyDown).
-class RoutedKey final : public webview2::fakes::Counted<webview2::ICoreWebView2AcceleratorKeyPressedEventArgs> {
- public:
-  RoutedKey(webview2::COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, bool repeat, bool alt)
-      : kind_(kind), key_(key), repeat_(repeat), alt_(alt) {}
-  HRESULT STDMETHODCALLTYPE get_KeyEventKind(webview2::COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
-    *kind = kind_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
-    *key = key_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
-    *lparam = static_cast<INT>(1u | (alt_ ? 1u << 29 : 0u) | (repeat_ ? 1u << 30 : 0u));
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(webview2::COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
-    *status = {1, 0, FALSE, alt_ ? TRUE : FALSE, repeat_ ? TRUE : FALSE, FALSE};
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  bool handled() const { return handled_ != FALSE; }
-
- protected:
-  bool offers(REFIID riid) const override {
-    return IsEqualIID(riid, webview2::ICoreWebView2AcceleratorKeyPressedEventArgs::iid);
-  }
-
- private:
-  webview2::COREWEBVIEW2_KEY_EVENT_KIND kind_;
-  UINT key_;
-  bool repeat_, alt_;
-  BOOL handled_ = FALSE;
-};
 
 TEST_F(Win32MenuTest, WebviewKeysAreDecidedInTheEventAndCarriedOutAfterIt) {
   using webview2::COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN, webview2::COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP,
@@ -348,7 +265,9 @@ TEST_F(Win32MenuTest, WebviewKeysAreDecidedInTheEventAndCarriedOutAfterIt) {
     for (int modifier : held) keys[modifier] = 0x80;
     SetKeyboardState(keys);
     const bool alt = std::find(held.begin(), held.end(), VK_MENU) != held.end();
-    auto args = webview2::ComPtr<RoutedKey>::adopt(new RoutedKey(kind, key, repeat, alt));
+    // Auto-repeats carry bit 30 (WasKeyDown), Alt bit 29.
+    auto args = webview2::ComPtr<webview2::fakes::AcceleratorKeyArgs>::adopt(
+        new webview2::fakes::AcceleratorKeyArgs(kind, key, webview2::fakes::key_lparam(alt, repeat)));
     EXPECT_EQ(controller->handler->Invoke(controller.get(), args.get()), S_OK);
     Outcome out{args->handled(), chosen, -1};
     // Taken off the queue unhandled: the system key menu would run its own loop here.

@@ -267,6 +267,21 @@ TEST_F(Win32WindowTest, TheHostAndTheWebviewsOwnWindowsTakeFileDropsForThePage) 
   OleUninitialize();
 }
 
+// A later window may be given the handle of one destroyed in full screen; it must not inherit the
+// saved style.
+TEST_F(Win32WindowTest, AWindowDestroyedInFullScreenLeavesNothingSaved) {
+  auto w = make();
+  const HWND handle = w->hwnd();
+  const LONG_PTR style = GetWindowLongPtrW(handle, GWL_STYLE);
+  toggle_full_screen(handle);
+  EXPECT_EQ(windowed_style(handle), style);
+  EXPECT_TRUE(w->is_fullscreen());
+  w->destroy();
+  pump();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(windowed_style(handle), std::nullopt);
+}
+
 TEST_F(Win32WindowTest, MonitorsAndCursorAreReported) {
   auto w = make();
   const auto all = w->available_monitors();

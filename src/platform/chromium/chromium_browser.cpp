@@ -4,13 +4,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/chromium/devtools_json.hpp"
+
 namespace velomarch::chromium {
 namespace {
-
-std::string text_of(const json::object& object, std::string_view key) {
-  const auto* v = object.if_contains(key);
-  return v && v->is_string() ? std::string(v->as_string()) : std::string();
-}
 
 CommandReply must(std::future<CommandReply> pending, std::string_view what) {
   CommandReply reply = pending.get();

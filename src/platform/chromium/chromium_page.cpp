@@ -4,23 +4,13 @@
 #include <iostream>
 
 #include "bridge/injected_scripts.hpp"
-#include "embedded/webview_ipc_script.hpp"
-#include "embedded/webview_stand_in_script.hpp"
+#include "embedded/page_webview_ipc.hpp"
+#include "embedded/page_webview_stand_in.hpp"
 #include "platform/chromium/base64.hpp"
+#include "platform/chromium/devtools_json.hpp"
 
 namespace velomarch::chromium {
 namespace {
-
-std::string text_of(const json::object& object, std::string_view key) {
-  const auto* v = object.if_contains(key);
-  return v && v->is_string() ? std::string(v->as_string()) : std::string();
-}
-
-const json::object& object_of(const json::object& object, std::string_view key) {
-  static const json::object empty;
-  const auto* v = object.if_contains(key);
-  return v && v->is_object() ? v->as_object() : empty;
-}
 
 // A console argument as a person would read it.
 std::string describe(const json::object& remote) {
@@ -38,13 +28,15 @@ std::string exception_text(const json::object& details) {
   if (const auto* value = exception.if_contains("value")) return json::serialize(*value);
   return text_of(details, "text");
 }
-
-// Top-level documents only, as the product's webview marks its scripts.
 }  // namespace
 
 ChromiumPage::ChromiumPage(std::shared_ptr<DevToolsClient> client, TaskLoop& loop, std::string target_id,
                            std::string session_id)
-    : client_(std::move(client)), loop_(loop), target_id_(std::move(target_id)), session_id_(std::move(session_id)) {}
+    : client_(std::move(client)),
+      loop_(loop),
+      target_id_(std::move(target_id)),
+      session_id_(std::move(session_id)),
+      frames_(target_id_, kCursorWorld) {}
 
 void ChromiumPage::setup(const PageSettings& settings, bool headless, SessionRegistrar sessions) {
   sessions_ = std::move(sessions);
@@ -57,9 +49,9 @@ void ChromiumPage::setup(const PageSettings& settings, bool headless, SessionReg
   steps.push_back(c.call("Runtime.enable", {}, s));
   steps.push_back(c.call("Runtime.addBinding", {{"name", kMessageBinding}}, s));
   steps.push_back(
-      c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::webview_stand_in_script)}}, s));
+      c.call("Page.addScriptToEvaluateOnNewDocument", {{"source", std::string(embedded::page_webview_stand_in)}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
-                         {{"source", bridge::top_level_only(std::string(embedded::webview_ipc_script))}}, s));
+                         {{"source", bridge::top_level_only(std::string(embedded::page_webview_ipc))}}, s));
   steps.push_back(c.call("Page.addScriptToEvaluateOnNewDocument",
                          {{"source", std::string(kCursorTracker)}, {"worldName", kCursorWorld}}, s));
   steps.push_back(c.call("Emulation.setUserAgentOverride", {{"userAgent", settings.user_agent}}, s));
@@ -94,23 +86,13 @@ void ChromiumPage::add_document_script(const std::string& source) {
 }
 
 void ChromiumPage::intercept(const std::string& url_pattern, RequestHandler handler) {
-  auto pattern = GlobPattern::compile(url_pattern);
-  if (!pattern) throw std::invalid_argument("bad interception pattern: " + url_pattern);
-  routes_.push_back({std::move(*pattern), url_pattern, std::move(handler)});
+  router_.add(url_pattern, std::move(handler));
   enable_interception();
 }
 
-json::object ChromiumPage::interception_patterns() const {
-  json::array patterns;
-  for (const auto& route : routes_) {
-    patterns.push_back(json::object{{"urlPattern", route.url_pattern}, {"requestStage", "Request"}});
-  }
-  return {{"patterns", std::move(patterns)}};
-}
-
 void ChromiumPage::enable_interception() {
-  client_->send("Fetch.enable", interception_patterns(), session_id_);
-  for (const auto& worker : worker_sessions_) client_->send("Fetch.enable", interception_patterns(), worker);
+  client_->send("Fetch.enable", router_.fetch_patterns(), session_id_);
+  for (const auto& worker : worker_sessions_) client_->send("Fetch.enable", router_.fetch_patterns(), worker);
 }
 
 void ChromiumPage::on_worker_attached(const json::object& params) {
@@ -122,7 +104,7 @@ void ChromiumPage::on_worker_attached(const json::object& params) {
   if (text_of(object_of(params, "targetInfo"), "type") == "service_worker" && sessions_) {
     sessions_(worker, true);
     worker_sessions_.push_back(worker);
-    if (!routes_.empty()) client_->call("Fetch.enable", interception_patterns(), worker, ignore);
+    if (!router_.empty()) client_->call("Fetch.enable", router_.fetch_patterns(), worker, ignore);
   }
   if (waiting && waiting->is_bool() && waiting->get_bool())
     client_->call("Runtime.runIfWaitingForDebugger", {}, worker, ignore);
@@ -154,11 +136,7 @@ void ChromiumPage::navigate(const std::string& url) {
 
 void ChromiumPage::reload() { client_->send("Page.reload", {}, session_id_); }
 
-const std::string& ChromiumPage::url() const {
-  static const std::string blank = "about:blank";
-  auto it = frame_urls_.find(target_id_);
-  return it == frame_urls_.end() ? blank : it->second;
-}
+const std::string& ChromiumPage::url() const { return frames_.url(); }
 
 void ChromiumPage::close() {
   if (closed_) return;
@@ -207,9 +185,10 @@ shell::PhysicalSize ChromiumPage::viewport_size() const {
 }
 
 shell::PhysicalPosition ChromiumPage::cursor_position() const {
-  if (!cursor_context_) return {};
+  const std::int64_t cursor_context = frames_.cursor_context();
+  if (!cursor_context) return {};
   const Evaluation e = evaluation_of(command_blocking(
-      "Runtime.evaluate", {{"expression", "cursor()"}, {"contextId", cursor_context_}, {"returnByValue", true}}));
+      "Runtime.evaluate", {{"expression", "cursor()"}, {"contextId", cursor_context}, {"returnByValue", true}}));
   if (!e.ok) return {};
   json::error_code ec;
   const json::value v = json::parse(e.json, ec);
@@ -238,10 +217,10 @@ void ChromiumPage::evaluate_in_document(std::uint64_t document, shell::ScriptMak
   std::weak_ptr<ChromiumPage> weak = weak_from_this();
   loop_.post([weak, document, make = std::move(make)]() mutable {
     auto page = weak.lock();
-    if (!page || page->document_ != document) return;
+    if (!page || page->frames_.document() != document) return;
     json::object params{{"expression", make()}, {"returnByValue", true}};
     // A context that is gone makes Chromium refuse the evaluation, which is what is wanted.
-    if (page->document_context_) params["contextId"] = *page->document_context_;
+    if (auto context = page->frames_.document_context()) params["contextId"] = *context;
     page->client_->call("Runtime.evaluate", std::move(params), page->session_id_, [](const CommandReply&) {});
   });
 }
@@ -296,39 +275,8 @@ void ChromiumPage::dispatch_event(const DevToolsEvent& event) {
     on_console_called(p);
   } else if (m == "Runtime.exceptionThrown") {
     on_exception(p);
-  } else if (m == "Runtime.executionContextCreated") {
-    const auto& context = object_of(p, "context");
-    const auto& aux = object_of(context, "auxData");
-    if (const auto* id = context.if_contains("id")) {
-      const std::int64_t context_id = id->to_number<std::int64_t>();
-      context_frames_[context_id] = text_of(aux, "frameId");
-      // The page target's id is its main frame's id.
-      if (text_of(context, "name") == kCursorWorld && text_of(aux, "frameId") == target_id_)
-        cursor_context_ = context_id;
-      const auto* is_default = aux.if_contains("isDefault");
-      if (text_of(aux, "frameId") == target_id_ && is_default && is_default->is_bool() && is_default->get_bool())
-        document_context_ = context_id;
-    }
-  } else if (m == "Runtime.executionContextDestroyed") {
-    if (const auto* id = p.if_contains("executionContextId")) {
-      context_frames_.erase(id->to_number<std::int64_t>());
-      if (cursor_context_ == id->to_number<std::int64_t>()) cursor_context_ = 0;
-    }
-  } else if (m == "Runtime.executionContextsCleared") {
-    context_frames_.clear();
-    cursor_context_ = 0;
-  } else if (m == "Page.frameNavigated") {
-    const auto& frame = object_of(p, "frame");
-    frame_urls_[text_of(frame, "id")] = text_of(frame, "url") + text_of(frame, "urlFragment");
-    if (text_of(frame, "id") == target_id_) {
-      ++document_;
-      document_context_.reset();
-      if (document_handler_) document_handler_(document_);
-    }
-  } else if (m == "Page.navigatedWithinDocument") {
-    frame_urls_[text_of(p, "frameId")] = text_of(p, "url");
-  } else if (m == "Page.frameDetached") {
-    frame_urls_.erase(text_of(p, "frameId"));
+  } else if (frames_.handle(m, p)) {
+    return;
   } else if (m == "Page.loadEventFired") {
     if (load_handler_) load_handler_();
   } else if (m == "Page.javascriptDialogOpening") {
@@ -356,59 +304,15 @@ void ChromiumPage::mark_closed() {
 }
 
 void ChromiumPage::on_request_paused(const json::object& params, const std::string& session_id) {
-  const std::string request_id = text_of(params, "requestId");
-  const auto& request = object_of(params, "request");
-  InterceptResponder responder(client_, session_id, request_id);
-  InterceptedRequest intercepted;
-  intercepted.method = text_of(request, "method");
-  intercepted.url = text_of(request, "url");
-  intercepted.resource_type = text_of(params, "resourceType");
-  intercepted.from_service_worker = session_id != session_id_;
-  if (const auto* status = params.if_contains("responseStatusCode"); status && status->is_number())
-    intercepted.response_status = status->to_number<int>();
-  intercepted.response_error = text_of(params, "responseErrorReason");
-  if (intercepted.response_status != 0 || !intercepted.response_error.empty()) {
-    if (response_handler_) {
-      response_handler_(std::move(intercepted), std::move(responder));
-    } else {
-      responder.continue_response();
-    }
-    return;
-  }
-  for (const auto& [name, value] : object_of(request, "headers")) {
-    if (value.is_string()) intercepted.headers.emplace(std::string(name), std::string(value.as_string()));
-  }
-  // postData mangles binary bodies; the entries carry them complete.
-  if (const auto* entries = request.if_contains("postDataEntries"); entries && entries->is_array()) {
-    for (const auto& entry : entries->as_array()) {
-      if (!entry.is_object()) continue;
-      if (auto bytes = base64_decode(text_of(entry.as_object(), "bytes"))) {
-        intercepted.body.insert(intercepted.body.end(), bytes->begin(), bytes->end());
-      }
-    }
-  }
-  if (observer_) observer_(intercepted);
-  for (const auto& route : routes_) {
-    if (route.pattern.matches(intercepted.url)) {
-      route.handler(std::move(intercepted), std::move(responder));
-      return;
-    }
-  }
-  responder.fail();
-}
-
-std::string ChromiumPage::sender_url(std::int64_t context_id) const {
-  auto context = context_frames_.find(context_id);
-  if (context == context_frames_.end()) return {};
-  auto frame = frame_urls_.find(context->second);
-  return frame == frame_urls_.end() ? std::string() : frame->second;
+  InterceptResponder responder(client_, session_id, text_of(params, "requestId"));
+  router_.route(read_paused_request(params, session_id != session_id_), std::move(responder));
 }
 
 void ChromiumPage::on_binding_called(const json::object& params) {
   if (text_of(params, "name") != kMessageBinding || !message_handler_) return;
   std::int64_t context_id = 0;
   if (const auto* id = params.if_contains("executionContextId")) context_id = id->to_number<std::int64_t>();
-  message_handler_(text_of(params, "payload"), sender_url(context_id));
+  message_handler_(text_of(params, "payload"), frames_.sender_url(context_id));
 }
 
 void ChromiumPage::on_console_called(const json::object& params) {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/glob.hpp"
 #include "platform/chromium/devtools_client.hpp"
+#include "platform/chromium/frame_tracker.hpp"
 #include "platform/chromium/intercepted_request.hpp"
+#include "platform/chromium/request_router.hpp"
 #include "platform/chromium/task_loop.hpp"
 #include "shell/geometry.hpp"
 #include "shell/thread_affinity.hpp"
@@ -43,7 +44,6 @@ struct ConsoleEntry {
 };
 
 // Every handler runs on the loop thread.
-using RequestHandler = std::function<void(InterceptedRequest, InterceptResponder)>;
 using MessageHandler = std::function<void(std::string text, std::string sender_url)>;
 using ConsoleHandler = std::function<void(const ConsoleEntry&)>;
 using EvaluationHandler = std::function<void(Evaluation)>;
@@ -63,19 +63,19 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   VELOMARCH_LOOP_THREAD void intercept(const std::string& url_pattern, RequestHandler handler);
   // Requests paused again with their response (forwarded with `pause_response`); without a handler
   // the response goes on to the page.
-  VELOMARCH_LOOP_THREAD void on_response(RequestHandler handler) { response_handler_ = std::move(handler); }
+  VELOMARCH_LOOP_THREAD void on_response(RequestHandler handler) { router_.on_response(std::move(handler)); }
   VELOMARCH_LOOP_THREAD void on_message(MessageHandler handler) { message_handler_ = std::move(handler); }
   VELOMARCH_LOOP_THREAD void on_console(ConsoleHandler handler) { console_handler_ = std::move(handler); }
   VELOMARCH_LOOP_THREAD void on_load(std::function<void()> handler) { load_handler_ = std::move(handler); }
   VELOMARCH_LOOP_THREAD void on_closed(std::function<void()> handler) { closed_handler_ = std::move(handler); }
   // Documents of the top-level frame, counted from 1 by their commits.
-  VELOMARCH_LOOP_THREAD std::uint64_t document() const { return document_; }
+  VELOMARCH_LOOP_THREAD std::uint64_t document() const { return frames_.document(); }
   VELOMARCH_LOOP_THREAD void on_document_created(std::function<void(std::uint64_t)> handler) {
-    document_handler_ = std::move(handler);
+    frames_.on_document_created(std::move(handler));
   }
   // Sees every intercepted request before it is routed (tests and diagnostics).
   VELOMARCH_LOOP_THREAD void observe_requests(std::function<void(const InterceptedRequest&)> observer) {
-    observer_ = std::move(observer);
+    router_.observe(std::move(observer));
   }
 
   VELOMARCH_LOOP_THREAD void navigate(const std::string& url);
@@ -117,7 +117,6 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
  private:
   void dispatch_event(const DevToolsEvent& event);
   void enable_interception();
-  json::object interception_patterns() const;
   void on_worker_attached(const json::object& params);
   void on_worker_event(const DevToolsEvent& event);
   void on_request_paused(const json::object& params, const std::string& session_id);
@@ -125,35 +124,21 @@ class ChromiumPage : public std::enable_shared_from_this<ChromiumPage> {
   void on_console_called(const json::object& params);
   void on_exception(const json::object& params);
   void mark_closed();
-  std::string sender_url(std::int64_t context_id) const;
 
   std::shared_ptr<DevToolsClient> client_;
   TaskLoop& loop_;
   std::string target_id_;
   std::string session_id_;
 
-  struct Route {
-    GlobPattern pattern;
-    std::string url_pattern;
-    RequestHandler handler;
-  };
-  std::vector<Route> routes_;
+  RequestRouter router_;
+  FrameTracker frames_;
   MessageHandler message_handler_;
-  RequestHandler response_handler_;
   ConsoleHandler console_handler_;
   std::function<void()> load_handler_;
   std::function<void()> closed_handler_;
-  std::function<void(std::uint64_t)> document_handler_;
-  std::uint64_t document_ = 0;
-  std::optional<std::int64_t> document_context_;  // the main world of the current document
-  std::function<void(const InterceptedRequest&)> observer_;
   bool closed_ = false;
   SessionRegistrar sessions_;
   std::vector<std::string> worker_sessions_;  // the page's service workers
-
-  std::map<std::string, std::string> frame_urls_;       // frame id -> document URL
-  std::map<std::int64_t, std::string> context_frames_;  // execution context id -> frame id
-  std::int64_t cursor_context_ = 0;                     // the main frame's cursor world, 0: none yet
 };
 
 // A world of its own, out of the page's reach, that watches the mouse: browsers tell pages where

@@ -13,51 +13,6 @@ using namespace webview2;
 constexpr wchar_t kClass[] = L"VelomarchStandInPage";
 PageWindow* hooked = nullptr;  // the one page window whose keys the thread's hook offers
 
-class KeyArgs final : public fakes::Counted<ICoreWebView2AcceleratorKeyPressedEventArgs> {
- public:
-  KeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, LPARAM lparam) : kind_(kind), key_(key), lparam_(lparam) {}
-  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
-    *kind = kind_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
-    *key = key_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
-    *lparam = static_cast<INT>(lparam_);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
-    const auto bits = static_cast<UINT32>(lparam_);
-    *status = {bits & 0xFFFF,
-               (bits >> 16) & 0xFF,
-               (bits >> 24) & 1 ? TRUE : FALSE,
-               (bits >> 29) & 1 ? TRUE : FALSE,
-               (bits >> 30) & 1 ? TRUE : FALSE,
-               (bits >> 31) & 1 ? TRUE : FALSE};
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  bool handled() const { return handled_ != FALSE; }
-
- protected:
-  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2AcceleratorKeyPressedEventArgs::iid); }
-
- private:
-  COREWEBVIEW2_KEY_EVENT_KIND kind_;
-  UINT key_;
-  LPARAM lparam_;
-  BOOL handled_ = FALSE;
-};
-
 bool is_modifier(UINT key) {
   switch (key) {
     case VK_CONTROL:
@@ -167,7 +122,7 @@ bool PageWindow::offer_key(UINT virtual_key, LPARAM lparam) {
   const auto kind = released
                         ? (system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP : COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP)
                         : (system ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN);
-  auto args = ComPtr<KeyArgs>::adopt(new KeyArgs(kind, virtual_key, lparam));
+  auto args = ComPtr<fakes::AcceleratorKeyArgs>::adopt(new fakes::AcceleratorKeyArgs(kind, virtual_key, lparam));
   // A handler may close the controller: walk a copy.
   const KeyHandlers handlers = handlers_;
   key_event_running() = true;

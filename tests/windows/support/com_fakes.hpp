@@ -325,4 +325,58 @@ class NotImplementedProfile : public ICoreWebView2Profile {
   HRESULT STDMETHODCALLTYPE put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME) override { return E_NOTIMPL; }
 };
 
+// A key the runtime offers while the webview has focus, as AcceleratorKeyPressed reports it: the
+// physical status is read from the key message's lParam, as Windows packs it (repeat count, scan
+// code, extended, Alt held, was down, released).
+class AcceleratorKeyArgs final : public Counted<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  AcceleratorKeyArgs(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, LPARAM lparam)
+      : kind_(kind), key_(key), lparam_(lparam) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    *kind = kind_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    *lparam = static_cast<INT>(lparam_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
+    const auto bits = static_cast<UINT32>(lparam_);
+    *status = {bits & 0xFFFF,
+               (bits >> 16) & 0xFF,
+               (bits >> 24) & 1 ? TRUE : FALSE,
+               (bits >> 29) & 1 ? TRUE : FALSE,
+               (bits >> 30) & 1 ? TRUE : FALSE,
+               (bits >> 31) & 1 ? TRUE : FALSE};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  bool handled() const { return handled_ != FALSE; }
+
+ protected:
+  bool offers(REFIID riid) const override { return IsEqualIID(riid, ICoreWebView2AcceleratorKeyPressedEventArgs::iid); }
+
+ private:
+  COREWEBVIEW2_KEY_EVENT_KIND kind_;
+  UINT key_;
+  LPARAM lparam_;
+  BOOL handled_ = FALSE;
+};
+
+// A key-down message's lParam: one press, optionally with Alt held and as an auto-repeat.
+constexpr LPARAM key_lparam(bool alt = false, bool repeat = false) {
+  return static_cast<LPARAM>(1u | (alt ? 1u << 29 : 0u) | (repeat ? 1u << 30 : 0u));
+}
+
 }  // namespace velomarch::webview2::fakes

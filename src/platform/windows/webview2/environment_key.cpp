@@ -1,12 +1,14 @@
 #include "platform/windows/webview2/environment_key.hpp"
 
+#include "platform/windows/wide_text.hpp"
+
 namespace velomarch::webview2 {
 
 std::wstring environment_key(const std::wstring& data_folder, const EnvironmentOptionValues& options) {
   // Each text with its length in front, so no text can pass for a boundary.
   std::wstring key;
   auto add = [&key](const std::wstring& text) {
-    key += std::to_wstring(text.size());
+    key += windows::widen(std::to_string(text.size()));  // to_wstring would bring in swprintf
     key += L':';
     key += text;
   };

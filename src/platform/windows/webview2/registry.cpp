@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "platform/windows/wide_text.hpp"
+
 namespace velomarch::webview2 {
 
 namespace {
@@ -30,7 +34,7 @@ std::optional<std::wstring> read_value(HKEY base, REGSAM view, std::wstring_view
       DWORD size = sizeof(number);
       if (RegQueryValueExW(opened, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) ==
           ERROR_SUCCESS) {
-        result = std::to_wstring(number);
+        result = windows::widen(std::to_string(number));  // to_wstring would bring in swprintf
       }
     }
   }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "platform/windows/app_user_model_id.hpp"
+#include "platform/windows/wide_text.hpp"
 
 namespace velomarch::webview2 {
 
@@ -136,10 +136,13 @@ std::optional<std::wstring> file_version(const std::wstring& path) {
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
   if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info) return std::nullopt;
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%u.%u.%u.%u", HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
-  return std::wstring(text);
+  std::string text;
+  for (const WORD part : {HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
+                          LOWORD(info->dwFileVersionLS)}) {
+    if (!text.empty()) text += '.';
+    text += std::to_string(part);
+  }
+  return windows::widen(text);
 }
 
 std::wstring exe_path() {

@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "embedded/windows_webview_ipc.hpp"
+#include "embedded/page_webview_ipc.hpp"
 #include "platform/windows/webview2/accelerator_keys.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/controller_setup.hpp"
@@ -237,7 +237,7 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
   });
 
   // The page global `ipc` comes before every script of the bridge.
-  webview->add_document_script(std::string(embedded::windows_webview_ipc));
+  webview->add_document_script(std::string(embedded::page_webview_ipc));
   return std::shared_ptr<shell::Webview>(webview);
 }
 

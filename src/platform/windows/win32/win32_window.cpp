@@ -2,38 +2,19 @@
 
 #include <windowsx.h>
 
-#include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <utility>
 
-#include "platform/windows/win32/file_drop_target.hpp"
+#include "platform/windows/wide_text.hpp"
+#include "platform/windows/win32/monitors.hpp"
 #include "platform/windows/win32/system_error.hpp"
 #include "platform/windows/win32/window_icon.hpp"
 #include "platform/windows/win32/window_theme.hpp"
-#include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
 namespace {
 constexpr wchar_t kDefaultClass[] = L"Shell Window";
 constexpr wchar_t kHostClass[] = L"Shell WebView Host";
-
-struct Windowed {
-  LONG_PTR style = 0;
-  WINDOWPLACEMENT placement{};
-};
-// Windows now full screen, with what they looked like before.
-std::map<HWND, Windowed>& full_screen_windows() {
-  static std::map<HWND, Windowed> windows;
-  return windows;
-}
-
-template <class Fn>
-Fn system_function(const wchar_t* dll, const char* name) {
-  HMODULE module = GetModuleHandleW(dll);
-  if (!module) module = LoadLibraryW(dll);
-  return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
 
 RECT window_rect(HWND hwnd) {
   RECT r{};
@@ -56,47 +37,9 @@ DWORD ex_style_for(const WindowRecord& r) {
   return ex;
 }
 
-shell::PhysicalRect rect_of(const RECT& r) {
-  return {{r.left, r.top},
-          {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
-}
-
-shell::Monitor describe(HMONITOR handle) {
-  MONITORINFOEXW info{};
-  info.cbSize = sizeof(info);
-  GetMonitorInfoW(handle, &info);
-  shell::Monitor m;
-  m.name = narrow(info.szDevice);
-  m.area = rect_of(info.rcMonitor);
-  m.work_area = rect_of(info.rcWork);
-  using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static const auto get_dpi = system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
-  UINT dx = 96, dy = 96;
-  if (!get_dpi || FAILED(get_dpi(handle, 0 /* MDT_EFFECTIVE_DPI */, &dx, &dy))) dx = dpi_of(nullptr);
-  m.scale_factor = dx / 96.0;
-  return m;
-}
-
-BOOL CALLBACK collect_monitor(HMONITOR handle, HDC, LPRECT, LPARAM out) {
-  reinterpret_cast<std::vector<shell::Monitor>*>(out)->push_back(describe(handle));
-  return TRUE;
-}
-
 json::value position_json(shell::PhysicalPosition p) { return {{"x", p.x}, {"y", p.y}}; }
 json::value size_json(shell::PhysicalSize s) { return {{"width", s.width}, {"height", s.height}}; }
 }  // namespace
-
-UINT dpi_of(HWND window) {
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto for_window = system_function<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
-  if (window && for_window) {
-    if (const UINT dpi = for_window(window)) return dpi;
-  }
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
 
 Win32Window::Win32Window(Win32EventLoop& loop, Options options)
     : loop_(loop),
@@ -146,17 +89,10 @@ std::unique_ptr<Win32Window> Win32Window::create(Win32EventLoop& loop, Options o
   if (!self->host_) throw std::runtime_error("failed to create the webview host window: " + last_error_text());
 
   if (self->record_.drag_drop_enabled) {
-    // Needs OLE on this thread; without it the window simply takes no file drops.
     Win32Window* raw = self.get();
-    auto* target = new FileDropTarget(
-        hwnd, [raw](std::string_view event, json::value payload) { raw->emit(event, std::move(payload)); });
-    if (SUCCEEDED(RegisterDragDrop(hwnd, target))) {
-      self->drop_target_ = target;
-      // A drop over the webview's area lands on the host, not on the frame.
-      if (SUCCEEDED(RegisterDragDrop(self->host_, target))) self->drop_windows_.push_back(self->host_);
-    } else {
-      target->Release();
-    }
+    self->drops_.register_frame(hwnd, self->host_, [raw](std::string_view event, json::value payload) {
+      raw->emit(event, std::move(payload));
+    });
   }
 
   self->theme_ = effective_theme(self->record_.theme);
@@ -182,18 +118,7 @@ Win32Window::~Win32Window() {
 
 void Win32Window::claim_file_drops() {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
-  if (!drop_target_ || !host_) return;
-  EnumChildWindows(
-      host_,
-      [](HWND child, LPARAM self_pointer) -> BOOL {
-        auto* self = reinterpret_cast<Win32Window*>(self_pointer);
-        if (std::find(self->drop_windows_.begin(), self->drop_windows_.end(), child) != self->drop_windows_.end())
-          return TRUE;
-        RevokeDragDrop(child);  // the webview's own target, which refuses external drops
-        if (SUCCEEDED(RegisterDragDrop(child, self->drop_target_))) self->drop_windows_.push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(this));
+  drops_.claim_children(host_);
 }
 
 void Win32Window::size_client_to_record() {
@@ -202,9 +127,7 @@ void Win32Window::size_client_to_record() {
   RECT r{0, 0, MulDiv(static_cast<int>(record_.width), dpi, 96), MulDiv(static_cast<int>(record_.height), dpi, 96)};
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
   const DWORD ex = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
-  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-  static const auto adjust_for_dpi = system_function<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
-  if (!(adjust_for_dpi && adjust_for_dpi(&r, style, FALSE, ex, dpi))) AdjustWindowRectEx(&r, style, FALSE, ex);
+  adjust_window_rect_for_dpi(r, style, ex, dpi);
   UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   int x = 0, y = 0;
   if (record_.x && record_.y) {
@@ -303,16 +226,9 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DESTROY:
       if (destroying_) std::exchange(destroying_, nullptr)();
-      if (drop_target_) {
-        for (HWND window : drop_windows_) RevokeDragDrop(window);
-        drop_windows_.clear();
-        RevokeDragDrop(hwnd_);
-        drop_target_->Release();
-        drop_target_ = nullptr;
-      }
+      drops_.revoke();
       emit("shell://destroyed");
-      // A later window may be given the same handle.
-      full_screen_windows().erase(hwnd_);
+      forget_full_screen(hwnd_);
       return 0;
     case WM_NCDESTROY: {
       hwnd_ = nullptr;
@@ -372,39 +288,6 @@ bool Win32Window::is_focused() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   return GetForegroundWindow() == hwnd_;
 }
-// ---- full screen
-
-std::optional<LONG_PTR> windowed_style(HWND window) {
-  const auto& saved = full_screen_windows();
-  auto it = saved.find(window);
-  return it == saved.end() ? std::nullopt : std::optional<LONG_PTR>(it->second.style);
-}
-
-void toggle_full_screen(HWND window) {
-  auto& saved = full_screen_windows();
-  if (auto it = saved.find(window); it != saved.end()) {
-    SetWindowLongPtrW(window, GWL_STYLE, it->second.style);
-    SetWindowPlacement(window, &it->second.placement);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-    saved.erase(it);
-    return;
-  }
-  Windowed before;
-  before.placement.length = sizeof(WINDOWPLACEMENT);
-  before.style = GetWindowLongPtrW(window, GWL_STYLE);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof(MONITORINFO);
-  if (!GetWindowPlacement(window, &before.placement) ||
-      !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
-    return;
-  saved[window] = before;
-  SetWindowLongPtrW(window, GWL_STYLE, before.style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
-  const RECT& r = monitor.rcMonitor;
-  SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-}
-
 bool Win32Window::is_fullscreen() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   return windowed_style(hwnd_).has_value();
@@ -468,27 +351,22 @@ void Win32Window::request_close() { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
 std::optional<shell::Monitor> Win32Window::current_monitor() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
-  HMONITOR m = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONULL);
-  return m ? std::optional(describe(m)) : std::nullopt;
+  return monitor_of_window(hwnd_);
 }
 
 std::optional<shell::Monitor> Win32Window::primary_monitor() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
-  HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  return m ? std::optional(describe(m)) : std::nullopt;
+  return windows::primary_monitor();
 }
 
 std::vector<shell::Monitor> Win32Window::available_monitors() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
-  std::vector<shell::Monitor> all;
-  EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&all));
-  return all;
+  return all_monitors();
 }
 
 std::optional<shell::Monitor> Win32Window::monitor_from_point(double x, double y) const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
-  HMONITOR m = MonitorFromPoint(POINT{static_cast<LONG>(x), static_cast<LONG>(y)}, MONITOR_DEFAULTTONULL);
-  return m ? std::optional(describe(m)) : std::nullopt;
+  return monitor_at(x, y);
 }
 
 shell::PhysicalPosition Win32Window::cursor_position() const {

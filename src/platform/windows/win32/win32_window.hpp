@@ -12,7 +12,10 @@
 
 #include "config/window_record.hpp"
 #include "core/json.hpp"
+#include "platform/windows/win32/full_screen.hpp"
 #include "platform/windows/win32/win32_event_loop.hpp"
+#include "platform/windows/win32/window_dpi.hpp"
+#include "platform/windows/win32/window_drop_targets.hpp"
 #include "shell/window.hpp"
 
 namespace velomarch::windows {
@@ -114,18 +117,8 @@ class Win32Window final : public shell::Window {
   HWND hwnd_ = nullptr;
   HWND host_ = nullptr;
   HICON icon_ = nullptr;
-  class FileDropTarget* drop_target_ = nullptr;
-  std::vector<HWND> drop_windows_;  // besides the frame, the windows that hand drops to drop_target_
+  WindowDropTargets drops_;
   Theme theme_ = Theme::Light;
 };
-
-// Per-window DPI where Windows offers it (Windows 10 1607+), else the system DPI.
-UINT dpi_of(HWND window);
-
-// Full screen: the window covers its monitor without a frame; toggled back, it is as it was.
-// Event-loop thread only.
-void toggle_full_screen(HWND window);
-// The style the window had before it went full screen; nothing when it is not full screen.
-std::optional<LONG_PTR> windowed_style(HWND window);
 
 }  // namespace velomarch::windows

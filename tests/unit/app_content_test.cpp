@@ -1,10 +1,10 @@
-#include "config/page_assets.hpp"
+#include "bridge/app_content.hpp"
 
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
 
-namespace velomarch {
+namespace velomarch::bridge {
 namespace {
 
 std::string body_text(const AppContentResponse& r) { return std::string(r.body.begin(), r.body.end()); }
@@ -43,8 +43,11 @@ TEST(AppContent, LookupOrderWithATable) {
     const char* path;
     const char* body;
     const char* type;
-  } cases[] = {{"/app.js", "s", "text/javascript"}, {"/about", "a", "text/html"}, {"/docs/", "d", "text/html"},
-               {"/missing", "i", "text/html"},     {"/", "i", "text/html"}};
+  } cases[] = {{"/app.js", "s", "text/javascript"},
+               {"/about", "a", "text/html"},
+               {"/docs/", "d", "text/html"},
+               {"/missing", "i", "text/html"},
+               {"/", "i", "text/html"}};
   for (const auto& c : cases) {
     const auto r = serve_app_content(t, c.path);
     EXPECT_EQ(r.status, 200) << c.path;
@@ -54,4 +57,4 @@ TEST(AppContent, LookupOrderWithATable) {
 }
 
 }  // namespace
-}  // namespace velomarch
+}  // namespace velomarch::bridge

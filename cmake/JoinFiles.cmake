@@ -1,0 +1,15 @@
+# Script mode: writes OUTPUT as the files of PARTS ('|'-separated) one after another, unchanged, and
+# leaves OUTPUT untouched when that is what it holds already.
+string(REPLACE "|" ";" parts "${PARTS}")
+set(joined "")
+foreach(part IN LISTS parts)
+  file(READ "${part}" text)
+  string(APPEND joined "${text}")
+endforeach()
+set(old "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL joined)
+  file(WRITE "${OUTPUT}" "${joined}")
+endif()
