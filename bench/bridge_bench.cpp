@@ -52,8 +52,8 @@ struct BenchApp {
     shell::ApplicationBuilder builder;
     builder.set_command_handler(bridge::app_command_handler(run_app_command));
     modules::BuildOptions options;
-    options.built_ins = [](const bridge::PageScriptTemplates& scripts) {
-      auto list = modules::built_in_extensions(scripts);
+    options.built_ins = [](const bridge::PageScriptTemplates& scripts, const modules::Services& services) {
+      auto list = modules::built_in_extensions(scripts, services);
       auto app = std::make_unique<shell::CommandExtension>("app");
       app->add_command(
           "version", [](shell::Invocation&& call) { std::move(call.reply).reply(CallOutcome::ok_json("\"0.1.2\"")); });
@@ -65,11 +65,11 @@ struct BenchApp {
                                                options))
               .value();
     webview = std::make_shared<BenchWebview>();
-    bridge::prepare_webview(*app, webview);
+    bridge::prepare_webview(*app, app->services(), webview);
   }
 
   InlineLoop loop;
-  std::unique_ptr<shell::Application> app;
+  std::unique_ptr<modules::BuiltApplication> app;
   std::shared_ptr<BenchWebview> webview;
 };
 

@@ -183,7 +183,7 @@ std::size_t option(int argc, char** argv, std::string_view name, std::size_t fal
 int run(std::size_t calls, std::size_t threads) {
   LoopThread loop;
   Ledger ledger(calls);
-  std::unique_ptr<shell::Application> app;
+  std::unique_ptr<modules::BuiltApplication> app;
   std::shared_ptr<CountingWebview> webview;
   // Message replies name the call in their callback id: 2i on success, 2i + 1 on failure.
   const auto on_script = [&ledger, calls](std::string_view script) {
@@ -200,7 +200,7 @@ int run(std::size_t calls, std::size_t threads) {
                                                {.worker_threads = 2})
                         .value());
     webview = std::make_shared<CountingWebview>(on_script);
-    bridge::prepare_webview(*app, webview);
+    bridge::prepare_webview(*app, app->services(), webview);
     built.set_value();
   });
   built.get_future().wait();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/app_commands.hpp"
-#include "platform/chromium/dev_host.hpp"
+#include "host/devhost/dev_host.hpp"
 
 namespace {
 

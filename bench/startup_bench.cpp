@@ -36,7 +36,7 @@ void BM_BuildAccessTable(benchmark::State& state) {
 BENCHMARK(BM_BuildAccessTable)->Unit(benchmark::kMicrosecond);
 
 struct Started {
-  std::unique_ptr<shell::Application> app;
+  std::unique_ptr<modules::BuiltApplication> app;
   std::shared_ptr<testing::FakeWebview> webview;
 };
 
@@ -53,10 +53,10 @@ Started start_application(ApplicationContext context, shell::EventLoop& loop) {
   for (const WindowRecord& record : s.app->context().config.app.windows) {
     if (!record.create) continue;
     s.app->windows().add(std::make_shared<testing::FakeWindow>(record.label));
-    bridge::announce_window_created(*s.app, record.label);
+    bridge::announce_window_created(*s.app->services().events, record.label);
     s.webview = std::make_shared<testing::FakeWebview>(record.label, record.label);
     s.app->webviews().add(s.webview);
-    bridge::prepare_webview(*s.app, s.webview, {record.use_https_scheme, {}});
+    bridge::prepare_webview(*s.app, s.app->services(), s.webview, {record.use_https_scheme, {}});
     s.webview->navigate(resolve_page_address(record.url, record.use_https_scheme, frontend));
   }
   return s;

@@ -13,7 +13,7 @@ echo "setup program: $SETUP"
 # The development host on its demo page (headless without a display): a screenshot, and the
 # greeting the page received through the bridge.
 build_linux --target velomarch-devhost
-demo_out=$("$ROOT/build/linux/src/platform/chromium/velomarch-devhost" --serve "$ROOT/tools/devhost-demo" \
+demo_out=$("$ROOT/build/linux/src/host/velomarch-devhost" --serve "$ROOT/tools/devhost-demo" \
   --screenshot "$ROOT/build/devhost-demo.png" --quit-after 2)
 greeting=$(printf '%s\n' "$demo_out" | sed -n 's/^\[console\.log\] greeting: //p')
 if [ -z "$greeting" ]; then

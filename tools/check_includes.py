@@ -23,13 +23,16 @@ ALLOWED = {
     "bridge": ["core", "access", "config", "shell"],
     "modules": ["core", "access", "config", "shell", "bridge"],
     "opener": ["core", "access", "config", "shell"],
-    # The composition root: the Windows entry wires every platform piece into the portable layers.
-    "host": PORTABLE + ["platform/windows", "platform/windows/win32", "platform/windows/opener",
-                        "platform/windows/path", "platform/windows/menu", "platform/windows/webview2"],
+    # The composition root: the start-up both programs run is portable; each program wires its
+    # platform's pieces into it.
+    "host": PORTABLE,
+    "host/devhost": PORTABLE + ["host", "platform/chromium"],
+    "host/windows": PORTABLE + ["host", "platform/windows", "platform/windows/win32", "platform/windows/opener",
+                                "platform/windows/path", "platform/windows/menu", "platform/windows/webview2"],
     "platform/chromium": PORTABLE,
     # Linux variants of portable functions (shell/'s random source), picked by the native build.
     "platform/linux": PORTABLE,
-    # platform/windows: the Win32 helpers at its root, then its loop and windows (shell/), the
+    # platform/windows: the Win32 helpers at its root, then its loop and windows (win32/), the
     # shell calls (opener/) and, above them, menus, folders and the WebView2 layer.
     "platform/windows": PORTABLE,
     "platform/windows/win32": WINDOWS_BASE,
@@ -37,17 +40,6 @@ ALLOWED = {
     "platform/windows/path": WINDOWS_BASE + ["platform/windows/win32", "platform/windows/opener"],
     "platform/windows/menu": WINDOWS_BASE + ["platform/windows/win32"],
     "platform/windows/webview2": WINDOWS_BASE + ["platform/windows/win32"],
-}
-
-# Includes that run up today, each to be removed when start-up moves into host/ as its single
-# composition root; no new entry belongs here.
-EXCEPTIONS = {
-    # The development host's program reaches the application's own commands.
-    ("src/platform/chromium/dev_host.cpp", "host/app_commands.hpp"),
-    # The Windows start-up run builds the menu platform, the folders and the webview loader.
-    ("src/platform/windows/win32/win32_application.cpp", "platform/windows/menu/win32_menu_platform.hpp"),
-    ("src/platform/windows/win32/win32_application.cpp", "platform/windows/path/known_folder_paths.hpp"),
-    ("src/platform/windows/win32/win32_application.cpp", "platform/windows/webview2/loader.hpp"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -69,7 +61,6 @@ def main() -> int:
     root = parser.parse_args().root.resolve()
     src = root / "src"
     problems = []
-    seen_exceptions = set()
     for file in sorted(src.rglob("*")):
         if file.suffix not in SOURCE_SUFFIXES or not file.is_file():
             continue
@@ -90,12 +81,7 @@ def main() -> int:
             target = folder_of(included)
             if target == own or target == "embedded" or target in ALLOWED[own]:
                 continue
-            if (shown, included) in EXCEPTIONS:
-                seen_exceptions.add((shown, included))
-                continue
             problems.append(f"{shown}:{line}: src/{own} may not include \"{included}\" (src/{target})")
-    for shown, included in sorted(EXCEPTIONS - seen_exceptions):
-        problems.append(f"{shown}: the exception for \"{included}\" is gone from the code; remove it from the table")
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

@@ -33,8 +33,12 @@ std::string_view url_path(std::string_view url) {
 }  // namespace
 
 Bridge::Bridge(shell::Application& app, std::shared_ptr<const access::PermissionAuthority> authority,
-               access::OriginRules rules, std::shared_ptr<ChannelDataQueue> queue)
-    : app_(app), authority_(std::move(authority)), rules_(std::move(rules)), queue_(std::move(queue)) {}
+               access::OriginRules rules, std::shared_ptr<ChannelDataQueue> queue, std::shared_ptr<EventBus> events)
+    : app_(app),
+      authority_(std::move(authority)),
+      rules_(std::move(rules)),
+      queue_(std::move(queue)),
+      events_(std::move(events)) {}
 
 void Bridge::handle_scheme_request(std::string_view webview_label, shell::SchemeRequest&& request,
                                    shell::SchemeResponder respond) {
@@ -128,10 +132,8 @@ bool Bridge::answer_close_request(const PageCall& call, const std::string& windo
   const bool prevented = is_close_prevented_answer(call, window_label);
   if (!prevented && !is_close_answer(call, window_label)) return false;
   if (access::classify_origin_kind(call.url, rules_) != access::CallOrigin::Kind::Local) return false;
-  auto bus = app_.state().get<EventBus>();
-  if (!bus) return false;
-  if (prevented) return bus->prevent_pending_close(window_label);
-  if (!bus->take_pending_close(window_label)) return false;
+  if (prevented) return events_->prevent_pending_close(window_label);
+  if (!events_->take_pending_close(window_label)) return false;
   if (auto window = app_.windows().find(window_label)) window->destroy();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "access/permission_check.hpp"
 #include "bridge/channel.hpp"
 #include "bridge/channel_data_queue.hpp"
+#include "bridge/event_bus.hpp"
 #include "shell/application.hpp"
 #include "shell/page_call.hpp"
 #include "shell/reply_route.hpp"
@@ -20,7 +21,7 @@ namespace velomarch::bridge {
 class Bridge {
  public:
   Bridge(shell::Application& app, std::shared_ptr<const access::PermissionAuthority> authority,
-         access::OriginRules rules, std::shared_ptr<ChannelDataQueue> queue);
+         access::OriginRules rules, std::shared_ptr<ChannelDataQueue> queue, std::shared_ptr<EventBus> events);
 
   // A request to the ipc scheme from the webview labelled `webview_label`.
   VELOMARCH_LOOP_THREAD void handle_scheme_request(std::string_view webview_label, shell::SchemeRequest&& request,
@@ -50,6 +51,7 @@ class Bridge {
   std::shared_ptr<const access::PermissionAuthority> authority_;
   access::OriginRules rules_;
   std::shared_ptr<ChannelDataQueue> queue_;
+  std::shared_ptr<EventBus> events_;
 };
 
 }  // namespace velomarch::bridge

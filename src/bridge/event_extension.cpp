@@ -26,8 +26,10 @@ bool failed(shell::Invocation& call, const Results&... results) {
 }
 }  // namespace
 
-EventExtension::EventExtension(const PageScriptTemplates& scripts)
-    : CommandExtension("event", event_extension_script(scripts)), listen_registry_template_(scripts.listen_registry) {
+EventExtension::EventExtension(const PageScriptTemplates& scripts, std::shared_ptr<EventBus> bus)
+    : CommandExtension("event", event_extension_script(scripts)),
+      listen_registry_template_(scripts.listen_registry),
+      bus_(std::move(bus)) {
   add_command("listen", [this](shell::Invocation&& call) { listen(std::move(call)); });
   add_command("unlisten", [this](shell::Invocation&& call) { unlisten(std::move(call)); });
   add_command("emit", [this](shell::Invocation&& call) { emit(std::move(call), false); });
@@ -35,7 +37,6 @@ EventExtension::EventExtension(const PageScriptTemplates& scripts)
 }
 
 shell::Status EventExtension::set_up(shell::Application& app, const json::value&) {
-  bus_ = std::make_shared<EventBus>(app.webviews());
   timer_ = std::make_shared<LoopTimer>(app.loop());
   bus_->set_close_enforcement(
       [timer = std::weak_ptr<LoopTimer>(timer_)](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -44,7 +45,6 @@ shell::Status EventExtension::set_up(shell::Application& app, const json::value&
       [&app](const std::string& window_label) {
         if (auto window = app.windows().find(window_label)) window->destroy();
       });
-  app.state().manage(bus_);
   return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The built-in extension "event": listen, unlisten, emit and emit_to for the page. It installs the
-// application's EventBus in the state store when it is first initialised.
+// The built-in extension "event": listen, unlisten, emit and emit_to for the page, over the
+// application's EventBus.
 #include <memory>
 
 #include "bridge/close_request.hpp"
@@ -12,7 +12,7 @@ namespace velomarch::bridge {
 
 class EventExtension final : public shell::CommandExtension {
  public:
-  explicit EventExtension(const PageScriptTemplates& scripts);
+  EventExtension(const PageScriptTemplates& scripts, std::shared_ptr<EventBus> bus);
   std::shared_ptr<EventBus> bus() const { return bus_; }
 
  protected:

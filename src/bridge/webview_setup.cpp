@@ -11,10 +11,10 @@
 
 namespace velomarch::bridge {
 
-void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> webview, const WebviewOptions& options,
-                     const PageScriptTemplates& templates) {
+void prepare_webview(shell::Application& app, const Services& services, std::shared_ptr<shell::Webview> webview,
+                     const WebviewOptions& options, const PageScriptTemplates& templates) {
   VELOMARCH_ASSERT_LOOP_THREAD(app.loop());
-  auto bridge = app.state().get<Bridge>();
+  const std::shared_ptr<Bridge>& bridge = services.bridge;
   const ApplicationContext& context = app.context();
 
   ScriptAssembly assembly{
@@ -51,14 +51,14 @@ void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> we
   });
   // A listener, a held-open close request and the objects a page made belong to the document that
   // made them.
-  webview->on_document_created([&app, bus = app.state().get<EventBus>(), label = webview->label(),
+  webview->on_document_created([bus = services.events, observers = services.documents, label = webview->label(),
                                 window = webview->window_label()](shell::DocumentNumber document) {
-    if (bus) bus->document_created(label, window, document);
-    if (auto observers = app.state().get<DocumentObservers>()) observers->document_created(label, document);
+    bus->document_created(label, window, document);
+    observers->document_created(label, document);
   });
 
   app.webviews().add(webview);
-  announce_webview_created(app, *webview);
+  announce_webview_created(*services.events, *webview);
 }
 
 }  // namespace velomarch::bridge

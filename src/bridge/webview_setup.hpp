@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge/page_scripts.hpp"
+#include "bridge/services.hpp"
 #include "shell/application.hpp"
 #include "shell/webview.hpp"
 
@@ -19,7 +20,7 @@ struct WebviewOptions {
 };
 
 // Told, on the event-loop thread, when a webview shows a new document, so what its earlier
-// documents left behind can go. Installed in the application's state by whoever needs it.
+// documents left behind can go.
 class DocumentObservers {
  public:
   using Observer = std::function<void(const std::string& webview_label, shell::DocumentNumber document)>;
@@ -41,8 +42,8 @@ class DocumentObservers {
   std::vector<Observer> observers_;
 };
 
-VELOMARCH_LOOP_THREAD void prepare_webview(shell::Application& app, std::shared_ptr<shell::Webview> webview,
-                                           const WebviewOptions& options = {},
+VELOMARCH_LOOP_THREAD void prepare_webview(shell::Application& app, const Services& services,
+                                           std::shared_ptr<shell::Webview> webview, const WebviewOptions& options = {},
                                            const PageScriptTemplates& templates = embedded_page_scripts());
 
 }  // namespace velomarch::bridge

@@ -17,14 +17,13 @@ void emit_window_event(EventBus& bus, const shell::LabelledSet<shell::Webview>& 
   (void)bus.emit_to(targets, event, payload);
 }
 
-void announce_window_created(shell::Application& app, std::string_view label) {
-  if (auto bus = app.state().get<EventBus>()) (void)bus->emit(kWindowCreatedEvent, json::value{{"label", label}});
+void announce_window_created(EventBus& bus, std::string_view label) {
+  (void)bus.emit(kWindowCreatedEvent, json::value{{"label", label}});
 }
 
-void announce_webview_created(shell::Application& app, const shell::Webview& webview) {
-  if (auto bus = app.state().get<EventBus>())
-    (void)bus->emit(kWebviewCreatedEvent,
-                    json::value{{"label", webview.label()}, {"windowLabel", webview.window_label()}});
+void announce_webview_created(EventBus& bus, const shell::Webview& webview) {
+  (void)bus.emit(kWebviewCreatedEvent,
+                 json::value{{"label", webview.label()}, {"windowLabel", webview.window_label()}});
 }
 
 }  // namespace velomarch::bridge

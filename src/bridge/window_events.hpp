@@ -5,7 +5,6 @@
 
 #include "bridge/event_bus.hpp"
 #include "core/json.hpp"
-#include "shell/application.hpp"
 #include "shell/thread_affinity.hpp"
 
 namespace velomarch::bridge {
@@ -21,8 +20,8 @@ VELOMARCH_ANY_THREAD void emit_window_event(EventBus& bus, const shell::Labelled
                                             const json::value& payload);
 
 // To every listener: "shell://window-created" with {label}, "shell://webview-created" with
-// {label, windowLabel}. Nothing happens in an application without an event bus.
-VELOMARCH_ANY_THREAD void announce_window_created(shell::Application& app, std::string_view label);
-VELOMARCH_ANY_THREAD void announce_webview_created(shell::Application& app, const shell::Webview& webview);
+// {label, windowLabel}.
+VELOMARCH_ANY_THREAD void announce_window_created(EventBus& bus, std::string_view label);
+VELOMARCH_ANY_THREAD void announce_webview_created(EventBus& bus, const shell::Webview& webview);
 
 }  // namespace velomarch::bridge

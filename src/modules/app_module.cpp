@@ -11,7 +11,8 @@ namespace {
 
 class AppModule final : public shell::CommandExtension {
  public:
-  AppModule() : CommandExtension("app") {
+  AppModule(std::shared_ptr<AppListeners> listeners, std::shared_ptr<bridge::ChannelDataQueue> queue)
+      : CommandExtension("app"), listeners_(std::move(listeners)), queue_(std::move(queue)) {
     constant("version", [this] { return json::value(json::string(app_->context().package.version.to_string())); });
     constant("name", [this] { return json::value(json::string(app_->context().package.name)); });
     constant("identifier", [this] { return json::value(json::string(app_->context().config.identifier)); });
@@ -28,12 +29,6 @@ class AppModule final : public shell::CommandExtension {
  protected:
   shell::Status set_up(shell::Application& app, const json::value&) override {
     app_ = &app;
-    app.state().manage(std::make_shared<AppListeners>());
-    listeners_ = app.state().get<AppListeners>();
-    // build_application manages the bridge's queue before any built-in is set up; a queue of our
-    // own would park messages the page can never fetch.
-    queue_ = app.state().get<bridge::ChannelDataQueue>();
-    if (!queue_) return shell::Error{"app: the bridge's channel data queue is not set up"};
     return {};
   }
 
@@ -70,6 +65,9 @@ class AppModule final : public shell::CommandExtension {
 
 }  // namespace
 
-std::unique_ptr<shell::Extension> make_app_module() { return std::make_unique<AppModule>(); }
+std::unique_ptr<shell::Extension> make_app_module(std::shared_ptr<AppListeners> listeners,
+                                                  std::shared_ptr<bridge::ChannelDataQueue> queue) {
+  return std::make_unique<AppModule>(std::move(listeners), std::move(queue));
+}
 
 }  // namespace velomarch::modules

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "bridge/channel_data_queue.hpp"
+#include "modules/app_listeners.hpp"
 #include "shell/extension.hpp"
 
 namespace velomarch::modules {
@@ -14,6 +16,8 @@ namespace velomarch::modules {
 // Three dot-separated numbers, raised when the shell's page-visible contract changes.
 inline constexpr std::string_view kShellVersion = "1.0.0";
 
-std::unique_ptr<shell::Extension> make_app_module();
+// `queue` must be the bridge's: messages parked in another could never be fetched by the page.
+std::unique_ptr<shell::Extension> make_app_module(std::shared_ptr<AppListeners> listeners,
+                                                  std::shared_ptr<bridge::ChannelDataQueue> queue);
 
 }  // namespace velomarch::modules

@@ -11,8 +11,12 @@
 
 namespace velomarch::modules {
 
-// `path_platform` finds the path module's folders; null finds none.
+struct Services;
+
+// Each is handed the services it works with; `path_platform` finds the path module's folders
+// (null finds none).
 std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(
-    const bridge::PageScriptTemplates& scripts, std::shared_ptr<const PathPlatform> path_platform = nullptr);
+    const bridge::PageScriptTemplates& scripts, const Services& services,
+    std::shared_ptr<const PathPlatform> path_platform = nullptr);
 
 }  // namespace velomarch::modules

@@ -34,7 +34,7 @@ json::value size_json(const Image& image) { return json::object{{"width", image.
 
 class ImageModule final : public shell::CommandExtension {
  public:
-  ImageModule() : CommandExtension("image") {
+  explicit ImageModule(std::shared_ptr<ResourceTable> table) : CommandExtension("image"), table_(std::move(table)) {
     add_command("new", [this](shell::Invocation&& call) { make(call); });
     add_command("from_bytes", [](shell::Invocation&& call) { std::move(call.reply).fail(kImageDecodingUnsupported); });
     add_command("from_path", [](shell::Invocation&& call) { std::move(call.reply).fail(kImageDecodingUnsupported); });
@@ -47,12 +47,6 @@ class ImageModule final : public shell::CommandExtension {
     add_command("size", [this](shell::Invocation&& call) {
       with_image(call, [&](const Image& image) { reply_value(call, size_json(image)); });
     });
-  }
-
- protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
-    table_ = ResourceTable::of(app);
-    return {};
   }
 
  private:
@@ -97,6 +91,8 @@ class ImageModule final : public shell::CommandExtension {
 
 }  // namespace
 
-std::unique_ptr<shell::Extension> make_image_module() { return std::make_unique<ImageModule>(); }
+std::unique_ptr<shell::Extension> make_image_module(std::shared_ptr<ResourceTable> table) {
+  return std::make_unique<ImageModule>(std::move(table));
+}
 
 }  // namespace velomarch::modules

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "modules/resource_table.hpp"
 #include "shell/extension.hpp"
 
 namespace velomarch::modules {
@@ -12,6 +13,6 @@ namespace velomarch::modules {
 inline constexpr std::string_view kImageDecodingUnsupported =
     "decoding images is not supported: no image decoder is part of this build";
 
-std::unique_ptr<shell::Extension> make_image_module();
+std::unique_ptr<shell::Extension> make_image_module(std::shared_ptr<ResourceTable> table);
 
 }  // namespace velomarch::modules

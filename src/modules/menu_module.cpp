@@ -34,7 +34,8 @@ class PlatformRelay final : public MenuObserver {
 
 class MenuModule final : public shell::CommandExtension {
  public:
-  MenuModule() : CommandExtension("menu") {
+  MenuModule(std::shared_ptr<ResourceTable> table, std::shared_ptr<bridge::ChannelDataQueue> queue)
+      : CommandExtension("menu"), table_(std::move(table)), queue_(std::move(queue)) {
     add("new", &MenuModule::create);
     add("create_default", &MenuModule::create_default);
     add("append", &MenuModule::append);
@@ -62,11 +63,7 @@ class MenuModule final : public shell::CommandExtension {
  protected:
   shell::Status set_up(shell::Application& app, const json::value&) override {
     app_ = &app;
-    table_ = ResourceTable::of(app);
     relay_ = std::make_shared<PlatformRelay>(app);
-    // Managed by build_application before any built-in is set up (see the app module).
-    queue_ = app.state().get<bridge::ChannelDataQueue>();
-    if (!queue_) return shell::Error{"menu: the bridge's channel data queue is not set up"};
     return {};
   }
 
@@ -351,6 +348,9 @@ class MenuModule final : public shell::CommandExtension {
 
 }  // namespace
 
-std::unique_ptr<shell::Extension> make_menu_module() { return std::make_unique<MenuModule>(); }
+std::unique_ptr<shell::Extension> make_menu_module(std::shared_ptr<ResourceTable> table,
+                                                   std::shared_ptr<bridge::ChannelDataQueue> queue) {
+  return std::make_unique<MenuModule>(std::move(table), std::move(queue));
+}
 
 }  // namespace velomarch::modules

@@ -15,10 +15,14 @@
 // The default menu holds File, Edit, View, Window and Help submenus of predefined items.
 #include <memory>
 
+#include "bridge/channel_data_queue.hpp"
+#include "modules/resource_table.hpp"
 #include "shell/extension.hpp"
 
 namespace velomarch::modules {
 
-std::unique_ptr<shell::Extension> make_menu_module();
+// `queue` must be the bridge's (see make_app_module).
+std::unique_ptr<shell::Extension> make_menu_module(std::shared_ptr<ResourceTable> table,
+                                                   std::shared_ptr<bridge::ChannelDataQueue> queue);
 
 }  // namespace velomarch::modules

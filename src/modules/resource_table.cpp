@@ -1,8 +1,5 @@
 #include "modules/resource_table.hpp"
 
-#include "bridge/webview_setup.hpp"
-#include "shell/application.hpp"
-
 namespace velomarch::modules {
 namespace {
 std::string with_article(std::string_view kind) {
@@ -21,19 +18,6 @@ Resource::~Resource() {
   if (!budget_) return;
   budget_->count_.fetch_sub(1);
   budget_->bytes_.fetch_sub(charged_bytes_);
-}
-
-std::shared_ptr<ResourceTable> ResourceTable::of(shell::Application& app) {
-  // manage() keeps the first one, so racing first uses agree.
-  if (app.state().manage(std::make_shared<ResourceTable>())) {
-    app.state().manage(std::make_shared<bridge::DocumentObservers>());
-    app.state().get<bridge::DocumentObservers>()->add(
-        [table = std::weak_ptr<ResourceTable>(app.state().get<ResourceTable>())](
-            const std::string& webview, shell::DocumentNumber document) {
-          if (auto t = table.lock()) t->release_documents_before(webview, document);
-        });
-  }
-  return app.state().get<ResourceTable>();
 }
 
 ResourceId ResourceTable::next_id_locked() {

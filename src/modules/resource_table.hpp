@@ -1,6 +1,6 @@
 #pragma once
 // The objects the native side keeps for the page (images, menus, menu items), each named by an
-// unsigned 32-bit resource id. One table per application, in its state store; usable from any
+// unsigned 32-bit resource id. One table per application, made when it is built; usable from any
 // thread. A lookup names what went wrong: an id that names nothing, or an object of another kind.
 //
 // What a page makes is charged to its webview until the object is gone (not merely its id closed:
@@ -19,10 +19,6 @@
 #include "shell/result.hpp"
 #include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
-
-namespace velomarch::shell {
-class Application;
-}
 
 namespace velomarch::modules {
 
@@ -76,9 +72,6 @@ std::string resource_of_other_kind(ResourceId rid, std::string_view found, std::
 
 class ResourceTable {
  public:
-  // The application's table, installed on first use.
-  VELOMARCH_ANY_THREAD static std::shared_ptr<ResourceTable> of(shell::Application& app);
-
   // For objects the native side makes itself: owned by no page, charged to none.
   VELOMARCH_ANY_THREAD ResourceId add(std::shared_ptr<Resource> resource);
   // For a page: all or nothing. Objects not yet charged are charged to the owner's webview; fails,

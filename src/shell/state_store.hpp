@@ -1,5 +1,6 @@
 #pragma once
-// Shared state that extensions and the bridge install for the application, one value per type.
+// What is truly optional for the application, one value per type: a host's menu platform, an
+// optional extension's own state. What is always there is handed over explicitly instead.
 #include <map>
 #include <memory>
 #include <mutex>

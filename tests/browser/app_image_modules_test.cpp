@@ -87,7 +87,7 @@ TEST_P(AppAndImage, AppListenersHearWhatIsDeliveredUntilUnregistered) {
                "  return [listener.plugin, listener.event, typeof listener.channelId];"
                "})()"),
       json::parse(R"(["app","resumed","number"])"));
-  auto listeners = app.host().app().state().get<modules::AppListeners>();
+  auto listeners = app.host().app().services().app_listeners;
   ASSERT_TRUE(listeners);
   EXPECT_EQ(listeners->deliver("resumed", json::object{{"n", 1}}), 1u);
   EXPECT_EQ(listeners->deliver("resumed", json::object{{"n", 2}}), 1u);

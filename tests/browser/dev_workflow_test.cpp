@@ -9,7 +9,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "platform/chromium/dev_host.hpp"
+#include "host/devhost/dev_host.hpp"
 #include "support/browser_environment.hpp"
 #include "support/dev_server.hpp"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "case_name.hpp"
-#include "platform/chromium/devhost_options.hpp"
+#include "host/devhost/devhost_options.hpp"
 #include "platform/chromium/folder_server.hpp"
 
 namespace velomarch::chromium {

@@ -242,7 +242,7 @@ chromium::ChromiumWindow& main_window(AppPage& app) {
   return dynamic_cast<chromium::ChromiumWindow&>(*app.host().app().windows().find("main"));
 }
 
-bool holds_window(AppPage& app) { return app.host().app().state().get<bridge::EventBus>()->prevents_close("main"); }
+bool holds_window(AppPage& app) { return app.host().app().services().events->prevents_close("main"); }
 
 // The close listener of a document that is gone no longer holds the window.
 TEST(CloseRequest, AReloadLetsGoOfTheOldDocumentsListener) {

@@ -92,7 +92,7 @@ chromium::ChromiumWindow& main_window(AppPage& app) {
   return dynamic_cast<chromium::ChromiumWindow&>(*app.host().app().windows().find("main"));
 }
 
-std::shared_ptr<bridge::EventBus> bus(AppPage& app) { return app.host().app().state().get<bridge::EventBus>(); }
+std::shared_ptr<bridge::EventBus> bus(AppPage& app) { return app.host().app().services().events; }
 
 TEST(PageLimits, AListenerThatNeverAnswersYieldsToTheUsersSecondRequest) {
   AppPage app;
@@ -134,7 +134,7 @@ TEST(PageLimits, APageThatPreventsEachTimeKeepsItsWindow) {
 TEST(PageLimits, ParkedDataIsRefusedToTheNextDocument) {
   AppPage app;
   app.load();
-  auto queue = app.host().app().state().get<bridge::ChannelDataQueue>();
+  auto queue = app.host().app().services().channel_data;
   auto webview = app.host().app().webviews().find("main");
   const auto park = [&] {
     return queue->store({bridge::ChannelBody::Json{R"({"secret":1})"}}, "main", webview->document());

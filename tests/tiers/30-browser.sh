@@ -11,7 +11,7 @@ bounded 900 "$ROOT/build/linux/tests/browser/velomarch_browser_tests" --gtest_br
 # the host ends with exit code 0.
 shot=$(mktemp --suffix=.png)
 trap 'rm -f "$shot"' EXIT
-out=$(bounded 120 "$ROOT/build/linux/src/platform/chromium/velomarch-devhost" --headless --serve "$ROOT/tools/devhost-demo" \
+out=$(bounded 120 "$ROOT/build/linux/src/host/velomarch-devhost" --headless --serve "$ROOT/tools/devhost-demo" \
   --screenshot "$shot" --quit-after 2)
 if ! grep -q '^\[console\.log\] greeting: Hello, web developer!' <<<"$out"; then
   printf '%s\n' "$out"

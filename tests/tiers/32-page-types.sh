@@ -11,5 +11,5 @@ types="$ROOT/tools/page-types"
 echo "page types: the sample pages type-check against velomarch-shell.d.ts"
 keys=$(mktemp)
 trap 'rm -f "$keys"' EXIT
-"$ROOT/build/linux/src/platform/chromium/velomarch-devhost" --list-commands >"$keys"
+"$ROOT/build/linux/src/host/velomarch-devhost" --list-commands >"$keys"
 node "$types/check_commands.js" "$keys"

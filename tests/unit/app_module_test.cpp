@@ -26,7 +26,7 @@ class AppModule : public ::testing::Test {
     action();
     return t.webview->evaluated();
   }
-  std::shared_ptr<AppListeners> listeners() { return t.app->state().get<AppListeners>(); }
+  std::shared_ptr<AppListeners> listeners() { return t.app->services().app_listeners; }
 
   testing::TestApp t;
 };

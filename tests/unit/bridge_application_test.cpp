@@ -79,7 +79,7 @@ TEST(BuildApplication, TheDefaultCommandHandlerHandlesNothing) {
   ASSERT_TRUE(built.ok());
   auto& app = *built.value();
   auto webview = std::make_shared<FakeWebview>();
-  prepare_webview(app, webview);
+  prepare_webview(app, app.services(), webview);
   shell::SchemeRequest r{"POST", "http://ipc.localhost/greet", {}, {}};
   r.headers = {{"Content-Type", "application/json"},
                {"Shell-Invoke-Key", app.invoke_key()},
@@ -101,9 +101,9 @@ TEST(PrepareWebview, SchemesComeInOrderEachOnceAndTheOriginRulesKnowThem) {
   auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(built.ok());
   auto webview = std::make_shared<FakeWebview>();
-  prepare_webview(*built.value(), webview);
+  prepare_webview(*built.value(), built.value()->services(), webview);
   EXPECT_EQ(webview->scheme_order, (std::vector<std::string>{"asset", "ipc", "shell"}));
-  EXPECT_EQ(built.value()->state().get<Bridge>()->origin_rules().custom_protocols,
+  EXPECT_EQ(built.value()->services().bridge->origin_rules().custom_protocols,
             (std::vector<std::string>{"asset", "ipc", "shell"}));
 }
 
@@ -122,7 +122,7 @@ TEST(PrepareWebview, InjectsTheBridgeScriptsExtensionScriptsAndPageApiInOrder) {
   auto built = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);
   ASSERT_TRUE(built.ok());
   auto webview = std::make_shared<FakeWebview>();
-  prepare_webview(*built.value(), webview, {.webview_scripts = {"own;"}});
+  prepare_webview(*built.value(), built.value()->services(), webview, {.webview_scripts = {"own;"}});
   const auto& scripts = webview->document_scripts;
   const auto& context = built.value()->context();
   // Four bridge scripts, four extension scripts (opener, path, event, window), two page APIs, its own.

@@ -76,10 +76,10 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
   ASSERT_TRUE(built.ok()) << built.error();
   auto app = std::move(built).value();
   h->app = app.get();
-  h->bridge = app->state().get<Bridge>();
-  h->bus = app->state().get<EventBus>();
+  h->bridge = app->services().bridge;
+  h->bus = app->services().events;
   auto webview = std::make_shared<FakeWebview>();
-  prepare_webview(*app, webview);
+  prepare_webview(*app, app->services(), webview);
   h->bus->record("main", "main", "tick", h->bus->next_event_id(), ListenerTarget::any());
 
   std::mutex answers_mutex;

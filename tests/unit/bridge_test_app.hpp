@@ -28,8 +28,8 @@ struct TestApp {
     if (!built) throw std::runtime_error(built.error());
     app = std::move(built).value();
     webview = std::make_shared<FakeWebview>("main", "main");
-    bridge::prepare_webview(*app, webview);
-    bridge = app->state().get<bridge::Bridge>();
+    bridge::prepare_webview(*app, app->services(), webview);
+    bridge = app->services().bridge;
   }
 
   const std::string& key() const { return app->invoke_key(); }
@@ -65,7 +65,7 @@ struct TestApp {
   }
 
   FakeLoop loop;
-  std::unique_ptr<shell::Application> app;
+  std::unique_ptr<modules::BuiltApplication> app;
   std::shared_ptr<FakeWebview> webview;
   std::shared_ptr<bridge::Bridge> bridge;
 };

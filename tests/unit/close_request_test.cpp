@@ -44,7 +44,7 @@ class CloseRequest : public ::testing::Test {
   std::string destroy(std::string_view label = "main", const std::string& origin = "") {
     return call("plugin%3Awindow%7Cdestroy", json::object{{"label", label}}, origin);
   }
-  std::shared_ptr<EventBus> bus() { return t.app->state().get<EventBus>(); }
+  std::shared_ptr<EventBus> bus() { return t.app->services().events; }
 
   testing::TestApp t;
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>("main");

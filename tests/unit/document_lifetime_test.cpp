@@ -73,7 +73,7 @@ class DocumentListeners : public ::testing::Test {
                       json::serialize(json::object{{"event", event}, {"target", std::move(target)}, {"handler", 9}})));
     return body_text(answer);
   }
-  std::shared_ptr<EventBus> bus() { return t.app->state().get<EventBus>(); }
+  std::shared_ptr<EventBus> bus() { return t.app->services().events; }
   const json::object window_main{{"kind", "Window"}, {"label", "main"}};
   testing::TestApp t;
 };

@@ -35,7 +35,7 @@ class EventTest : public ::testing::Test {
     action();
     return t.webview->evaluated();
   }
-  std::shared_ptr<bridge::EventBus> bus() { return t.app->state().get<bridge::EventBus>(); }
+  std::shared_ptr<bridge::EventBus> bus() { return t.app->services().events; }
 
   TestApp t;
 };

@@ -30,7 +30,7 @@ class ImageModule : public ::testing::Test {
     return call("plugin:image|new",
                 json::object{{"rgba", {255, 0, 0, 255, 0, 0, 255, 128}}, {"width", 2}, {"height", 1}});
   }
-  ResourceId other_thing() { return ResourceTable::of(*t.app)->add(std::make_shared<OtherThing>()); }
+  ResourceId other_thing() { return t.app->services().resources->add(std::make_shared<OtherThing>()); }
 
   testing::TestApp t;
 };
@@ -63,13 +63,13 @@ TEST_F(ImageModule, ClosedImagesAreGoneAndClosingTwiceFails) {
   EXPECT_EQ(call("plugin:resources|close", json::object{{"rid", 1}}), "null");
   EXPECT_EQ(call("plugin:image|size", json::object{{"rid", 1}}), "error: resource id 1 not found");
   EXPECT_EQ(call("plugin:resources|close", json::object{{"rid", 1}}), "error: resource id 1 not found");
-  EXPECT_EQ(ResourceTable::of(*t.app)->size(), 0u);
+  EXPECT_EQ(t.app->services().resources->size(), 0u);
 }
 
 TEST_F(ImageModule, CloseReleasesObjectsOfAnyKind) {
   const ResourceId rid = other_thing();
   EXPECT_EQ(call("plugin:resources|close", json::object{{"rid", rid}}), "null");
-  EXPECT_EQ(ResourceTable::of(*t.app)->size(), 0u);
+  EXPECT_EQ(t.app->services().resources->size(), 0u);
 }
 
 // Copies of a large image cost their pixels each: the page's byte budget refuses them in the end,
@@ -90,7 +90,7 @@ TEST_F(ImageModule, AnotherDocumentFindsNoneOfTheImagesOfTheOneBefore) {
   ASSERT_EQ(two_pixels(), "1");
   t.webview->new_document();
   EXPECT_EQ(call("plugin:image|size", json::object{{"rid", 1}}), "error: resource id 1 not found");
-  EXPECT_EQ(ResourceTable::of(*t.app)->budget(t.webview->label())->count(), 0u);
+  EXPECT_EQ(t.app->services().resources->budget(t.webview->label())->count(), 0u);
   EXPECT_EQ(two_pixels(), "2");
 }
 
@@ -146,7 +146,7 @@ TEST_F(ImageModule, FailsWithTheModulesTexts) {
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.key, c.args), c.expected) << c.key << " " << json::serialize(c.args);
   // Nothing was made by the failures.
-  EXPECT_EQ(ResourceTable::of(*t.app)->size(), 2u);
+  EXPECT_EQ(t.app->services().resources->size(), 2u);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class MenuCommands : public ::testing::Test {
     for (const Step& s : steps) EXPECT_EQ(call(s.command, s.args), s.expected) << s.command << " " << s.args;
   }
 
-  std::shared_ptr<MenuItem> item(ResourceId rid) { return ResourceTable::of(*t.app)->get<MenuItem>(rid).value(); }
+  std::shared_ptr<MenuItem> item(ResourceId rid) { return t.app->services().resources->get<MenuItem>(rid).value(); }
 
   testing::TestApp t;
   std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
@@ -297,7 +297,7 @@ TEST_F(MenuCommands, ActivationSendsTheItemsIdOnItsChannel) {
 }
 
 TEST_F(MenuCommands, IconsComeFromImagesInTheTable) {
-  auto table = ResourceTable::of(*t.app);
+  auto table = t.app->services().resources;
   const ResourceId image_rid = table->add(Image::create(std::vector<std::uint8_t>(16, 0xff), 2, 2).value());
   run({
       {"new", R"({"kind":"Icon","options":{"text":"Pic","icon":1},"handler":"__CHANNEL__:40"})", R"([2,"1"])"},
@@ -395,7 +395,7 @@ TEST_F(MenuCommands, ANewItemKeepsOnlyWhatItsKindHas) {
       {"MenuItem", true, true, false, false}, {"Submenu", true, false, true, false}, {"Check", true, true, false, true},
       {"Icon", true, true, true, false},      {"Menu", false, false, false, false},
   };
-  auto table = ResourceTable::of(*t.app);
+  auto table = t.app->services().resources;
   ASSERT_EQ(table->add(Image::create(std::vector<std::uint8_t>(16, 0xff), 2, 2).value()), 1u);
   ResourceId rid = 1;
   for (const Row& row : rows) {

@@ -59,7 +59,7 @@ class OpenerApp {
     if (!built) throw std::runtime_error(built.error());
     app = std::move(built).value();
     webview = std::make_shared<velomarch::testing::FakeWebview>("main", "main");
-    bridge::prepare_webview(*app, webview);
+    bridge::prepare_webview(*app, app->services(), webview);
   }
 
   // Answers arrive from the task runtime; read them after settle().
@@ -94,7 +94,7 @@ class OpenerApp {
 
   std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
   velomarch::testing::FakeLoop loop;
-  std::unique_ptr<shell::Application> app;
+  std::unique_ptr<modules::BuiltApplication> app;
   std::shared_ptr<velomarch::testing::FakeWebview> webview;
 };
 

@@ -62,7 +62,8 @@ TEST_F(ThreadAffinityDeathTest, ACheckOffTheLoopThreadAbortsNamingTheCall) {
 TEST_F(ThreadAffinityDeathTest, PreparingAWebviewFromAWorkerFails) {
   testing::TestApp t;
   auto second = std::make_shared<testing::FakeWebview>("second", "main");
-  EXPECT_DEATH(on_worker([&] { bridge::prepare_webview(*t.app, second); }), "prepare_webview called off");
+  EXPECT_DEATH(on_worker([&] { bridge::prepare_webview(*t.app, t.app->services(), second); }),
+               "prepare_webview called off");
 }
 
 TEST_F(ThreadAffinityDeathTest, SchemeRequestsFromAWorkerFail) {

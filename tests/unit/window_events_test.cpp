@@ -22,7 +22,7 @@ class WindowEvents : public testing::EventTest {
     return EventTest::listen(event, std::move(target), 5);
   }
   void emit(std::string_view event, const json::value& payload) {
-    emit_window_event(*t.app->state().get<EventBus>(), t.app->webviews(), "main", event, payload);
+    emit_window_event(*t.app->services().events, t.app->webviews(), "main", event, payload);
   }
 };
 
@@ -57,10 +57,10 @@ TEST_F(WindowEvents, OtherWindowEventsReachTheWindowsListenersOnly) {
 TEST_F(WindowEvents, NewWindowsAndWebviewsAreAnnouncedToEveryone) {
   listen("shell://window-created", json::object{{"kind", "Any"}});
   listen("shell://webview-created", json::object{{"kind", "Any"}});
-  EXPECT_EQ(evaluated_after([&] { announce_window_created(*t.app, "second"); }),
+  EXPECT_EQ(evaluated_after([&] { announce_window_created(*t.app->services().events, "second"); }),
             std::vector<std::string>{listener_delivery("shell://window-created", R"({"label":"second"})", "[0]")});
   auto second = std::make_shared<testing::FakeWebview>("second", "second");
-  EXPECT_EQ(evaluated_after([&] { prepare_webview(*t.app, second); }),
+  EXPECT_EQ(evaluated_after([&] { prepare_webview(*t.app, t.app->services(), second); }),
             std::vector<std::string>{
                 listener_delivery("shell://webview-created", R"({"label":"second","windowLabel":"second"})", "[1]")});
 }

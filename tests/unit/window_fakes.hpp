@@ -49,7 +49,7 @@ class FakeWindow final : public shell::Window {
     ++toggles;
     maximized = !maximized;
   }
-  void on_close_requested(shell::CloseRequestedHook) override {}
+  void on_close_requested(shell::CloseRequestedHook hook) override { close_hook = std::move(hook); }
   void destroy() override { ++destroyed; }
 
   double scale = 1.5;
@@ -64,6 +64,7 @@ class FakeWindow final : public shell::Window {
   shell::PhysicalPosition cursor{640, 400};
   int toggles = 0;
   int destroyed = 0;
+  shell::CloseRequestedHook close_hook;  // what the user's close request asks
 
  private:
   std::string label_;

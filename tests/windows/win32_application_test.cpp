@@ -1,10 +1,8 @@
 // The Windows start-up from "build the application" to the loop's end, with webviews faked.
-#include "platform/windows/win32/win32_application.hpp"
-
 #include <gtest/gtest.h>
 
 #include "bridge/event_bus.hpp"
-#include "platform/windows/webview2/webview_creation.hpp"
+#include "host/windows/windows_startup.hpp"
 #include "shell/application_builder.hpp"
 
 namespace velomarch::windows {
@@ -12,7 +10,7 @@ namespace {
 
 ApplicationContext context() { return build_application_context(PageAssetTable{}); }
 
-WebviewFactory no_webview() {
+webview2::WebviewFactory no_webview() {
   return [](shell::Application&, Win32Window&, const WindowRecord&) -> shell::Result<std::shared_ptr<shell::Webview>> {
     return std::shared_ptr<shell::Webview>();
   };
@@ -102,8 +100,8 @@ TEST(Win32Application, APageListeningForCloseRequestsKeepsTheWindowOpen) {
   RunHooks hooks;
   hooks.create_webview = no_webview();
   bool still_open = false;
-  hooks.on_ready = [&](shell::Application& app) {
-    auto bus = app.state().get<bridge::EventBus>();
+  hooks.on_ready = [&](modules::BuiltApplication& app) {
+    auto bus = app.services().events;
     ASSERT_TRUE(bus);
     bus->record("main", "main", "shell://close-requested", bus->next_event_id(), bridge::ListenerTarget::any());
     auto& window = static_cast<Win32Window&>(*app.windows().find("main"));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chromium/dev_host.hpp"
+#include "host/devhost/dev_host.hpp"
 #include "support/browser_environment.hpp"
 
 namespace velomarch::browser_test {

@@ -3,6 +3,7 @@
 #include "bridge/injected_scripts.hpp"
 #include "bridge/page_scripts.hpp"
 #include "config/application_context.hpp"
+#include "modules/build_application.hpp"
 #include "modules/built_in_extensions.hpp"
 #include "opener/opener_extension.hpp"
 #include "shell/application_builder.hpp"
@@ -37,7 +38,7 @@ std::vector<std::string> injected_scripts(const InjectionSettings& s) {
   // The extensions in start-up order: the opener first, then the built-ins.
   std::vector<std::unique_ptr<shell::Extension>> extensions;
   extensions.push_back(opener::make_opener_extension({.intercept_link_clicks = true}));
-  for (auto& e : modules::built_in_extensions(templates)) extensions.push_back(std::move(e));
+  for (auto& e : modules::built_in_extensions(templates, modules::Services{})) extensions.push_back(std::move(e));
 
   bridge::ScriptAssembly assembly{invoke, {s.freeze_prototype}, s.window_label, s.webview_label, {}, {}, {}};
   for (const auto& e : extensions) {

@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 
-#include "bridge/webview_setup.hpp"
 #include "embedded/page_webview_ipc.hpp"
 #include "platform/windows/webview2/accelerator_keys.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
@@ -204,13 +203,8 @@ void recreate(windows::Win32EventLoop& loop, const CreationSeams& seams, shell::
     controller->Close();
     return;
   }
-  RECT client{};
-  GetClientRect(host, &client);
-  controller->put_Bounds(client);
-  controller->put_IsVisible(IsIconic(window->hwnd()) ? FALSE : TRUE);
   webview->adopt(created.value()->environment, controller);
-  window->claim_file_drops();
-  if (GetActiveWindow() == window->hwnd()) webview->take_focus();
+  fit_to_window(*webview, *window);
   if (wait_for_scripts(*webview, host) == Settled::Failed) fatal(failed(script_failure_text(*webview)).message);
 }
 
@@ -233,11 +227,6 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
 
   auto webview =
       WebView2Webview::create(record.label, record.label, loop, environment, controller, record.use_https_scheme);
-  RECT client{};
-  GetClientRect(host, &client);
-  webview->set_bounds(client);
-  controller->put_IsVisible(IsIconic(window.hwnd()) ? FALSE : TRUE);
-  window.claim_file_drops();
   follow_window(webview, window);
   // The controller goes while its window and the browser's windows in it are still there.
   window.on_destroying([weak = std::weak_ptr(webview)] {
@@ -249,19 +238,7 @@ shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& l
 
   // The page global `ipc` comes before every script of the bridge.
   webview->add_document_script(std::string(embedded::page_webview_ipc));
-  app.webviews().add(webview);
-  bridge::prepare_webview(app, webview, {record.use_https_scheme, {}});
-  webview->navigate(
-      resolve_page_address(record.url, record.use_https_scheme, app.context().config.build.frontend_address));
-  switch (wait_for_scripts(*webview, host)) {
-    case Settled::Yes:
-      return std::shared_ptr<shell::Webview>(webview);
-    case Settled::WindowGone:
-      return none;
-    case Settled::Failed:
-      break;
-  }
-  return failed(script_failure_text(*webview));
+  return std::shared_ptr<shell::Webview>(webview);
 }
 
 }  // namespace
@@ -281,7 +258,13 @@ bool wait_dispatching(const std::function<bool()>& done) {
   return true;
 }
 
-windows::WebviewFactory webview_factory(windows::Win32EventLoop& loop, CreationSeams seams) {
+shell::Status open_first_page(WebView2Webview& webview, HWND host, const Url& address) {
+  webview.navigate(address);
+  if (wait_for_scripts(webview, host) != Settled::Failed) return {};
+  return failed(script_failure_text(webview));
+}
+
+WebviewFactory webview_factory(windows::Win32EventLoop& loop, CreationSeams seams) {
   if (!seams.runtime_installed) seams.runtime_installed = [] { return runtime_installed(); };
   if (!seams.show_missing_runtime) seams.show_missing_runtime = [] { show_missing_runtime_dialog(); };
   return [&loop, seams](shell::Application& app, windows::Win32Window& window, const WindowRecord& record) {

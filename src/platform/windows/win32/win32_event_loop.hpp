@@ -6,11 +6,17 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "shell/event_loop.hpp"
 
 namespace velomarch::windows {
+
+// An unrecoverable error; its text is the whole line for standard error. The process exits 101.
+struct FatalError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class Win32EventLoop final : public shell::EventLoop {
  public:

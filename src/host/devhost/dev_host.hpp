@@ -1,7 +1,8 @@
 #pragma once
-// The application as the product starts it (builder, opener, greet handler, compiled-in context,
-// built-in extensions, the bridge), with its main window's webview in a Chromium page instead of
-// WebView2. The development host program and the browser tests both run it.
+// The application as the product starts it (host/startup.hpp: builder, opener, greet handler,
+// compiled-in context, built-in extensions, the bridge, the configured windows), with its main
+// window's webview in a Chromium page instead of WebView2. The development host program and the
+// browser tests both run it.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,11 +12,11 @@
 #include <vector>
 
 #include "bridge/app_command_handler.hpp"
+#include "modules/build_application.hpp"
 #include "platform/chromium/chromium_browser.hpp"
 #include "platform/chromium/chromium_webview.hpp"
 #include "platform/chromium/chromium_window.hpp"
 #include "platform/chromium/devhost_menus.hpp"
-#include "shell/application.hpp"
 
 namespace velomarch::chromium {
 
@@ -61,14 +62,16 @@ class DevHost {
   // Loop thread; runs when the main window's page has gone (its window closed).
   void on_closed(std::function<void()> handler);
 
-  shell::Application& app() { return *app_; }
+  modules::BuiltApplication& app() { return *app_; }
   ChromiumPage& page() { return *page_; }
   const Url& page_address() const { return page_address_; }
   // The menus the page has shown; tests choose items through it.
   DevhostMenus& menus() { return *menus_; }
 
  private:
-  std::unique_ptr<shell::Application> app_;
+  class Pages;
+  std::unique_ptr<modules::BuiltApplication> app_;
+  std::unique_ptr<Pages> pages_;
   std::shared_ptr<ChromiumPage> page_;
   Url page_address_;
   std::shared_ptr<DevhostMenus> menus_;

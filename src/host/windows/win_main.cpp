@@ -4,17 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bridge/app_command_handler.hpp"
 #include "config/application_context.hpp"
-#include "host/app_commands.hpp"
-#include "opener/opener_extension.hpp"
+#include "host/startup.hpp"
+#include "host/windows/windows_startup.hpp"
 #include "platform/windows/app_user_model_id.hpp"
 #include "platform/windows/opener/windows_opener.hpp"
 #include "platform/windows/win32/context_thread.hpp"
-#include "platform/windows/win32/win32_application.hpp"
-#include "platform/windows/win32/win32_event_loop.hpp"
-#include "platform/windows/webview2/webview_creation.hpp"
-#include "shell/application_builder.hpp"
 
 namespace {
 
@@ -27,10 +22,7 @@ namespace {
 int run() {
   using namespace velomarch;
   // Command-line arguments are ignored: the program reads no option of its own.
-  shell::ApplicationBuilder builder;
-  builder.register_extension(
-      opener::make_opener_extension({.intercept_link_clicks = true, .platform = windows::make_windows_opener()}));
-  builder.set_command_handler(bridge::app_command_handler(run_app_command));
+  shell::ApplicationBuilder builder = host::product_builder(windows::make_windows_opener());
 
   auto outcome = windows::build_context_on_thread([] { return build_application_context(PageAssetTable{}); });
   if (auto* e = std::get_if<windows::ThreadNotCreated>(&outcome)) fatal(e->message);
@@ -41,12 +33,7 @@ int run() {
   // grouped under the exe's own id.
   (void)windows::set_app_user_model_id(std::get<ApplicationContext>(outcome).config.identifier);
 
-  windows::RunHooks hooks;
-  hooks.create_webview = [](shell::Application& app, windows::Win32Window& window, const WindowRecord& record) {
-    auto& loop = static_cast<windows::Win32EventLoop&>(app.loop());
-    return webview2::webview_factory(loop)(app, window, record);
-  };
-  return windows::run_application(std::move(builder), std::move(std::get<ApplicationContext>(outcome)), hooks);
+  return windows::run_application(std::move(builder), std::move(std::get<ApplicationContext>(outcome)));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // through its demangler, which is 44 KB of the exe for a message nobody sees (the process has no
 // console). Defining the default handler's symbol here keeps that object out of the link; the type
 // is printed as the compiler names it. Like every other unrecoverable error, it ends with 101.
+#include <cxxabi.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
 #include <typeinfo>
 

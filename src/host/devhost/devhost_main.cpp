@@ -9,8 +9,8 @@
 #include <iostream>
 #include <thread>
 
-#include "platform/chromium/dev_host.hpp"
-#include "platform/chromium/devhost_options.hpp"
+#include "host/devhost/dev_host.hpp"
+#include "host/devhost/devhost_options.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/chromium/devhost_options.hpp"
+#include "host/devhost/devhost_options.hpp"
 
 #include <charconv>
 

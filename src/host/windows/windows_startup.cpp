@@ -1,17 +1,17 @@
-#include "platform/windows/win32/win32_application.hpp"
+#include "host/windows/windows_startup.hpp"
 
 #include <objbase.h>
 #include <ole2.h>
 
-#include "bridge/event_bus.hpp"
-#include "bridge/window_events.hpp"
-#include "modules/build_application.hpp"
+#include <span>
+
+#include "host/startup.hpp"
 #include "platform/windows/dpi.hpp"
 #include "platform/windows/menu/win32_menu_platform.hpp"
 #include "platform/windows/path/known_folder_paths.hpp"
-#include "platform/windows/win32/win32_event_loop.hpp"
 #include "platform/windows/webview2/loader.hpp"
 #include "platform/windows/wide_text.hpp"
+#include "platform/windows/win32/win32_window.hpp"
 
 namespace velomarch::windows {
 namespace {
@@ -43,42 +43,48 @@ void set_fixed_runtime_folder(const ConfigurationRecord& config) {
     throw FatalError("failed to set WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
 }
 
-// Opens every window the configuration creates at start-up, in order, with its webview.
-void create_configured_windows(shell::Application& app, Win32EventLoop& loop, const RunHooks& hooks) {
-  auto bus = app.state().get<bridge::EventBus>();
-  const auto& context = app.context();
-  for (const WindowRecord& record : context.config.app.windows) {
-    if (!record.create) continue;
+// The application's windows as Win32 windows, their webviews from `create_webview`.
+class NativeWindows final : public host::WindowPlatform {
+ public:
+  NativeWindows(shell::Application& app, Win32EventLoop& loop, webview2::WebviewFactory create_webview)
+      : app_(app), loop_(loop), create_webview_(std::move(create_webview)) {}
+
+  shell::Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record,
+                                                            host::WindowWiring wiring) override {
     Win32Window::Options options;
     options.record = record;
-    if (context.default_window_icon) options.icon_rgba = std::span<const std::uint8_t>(*context.default_window_icon);
-    const std::string label = record.label;
-    options.events = [bus, &app, label](std::string_view event, json::value payload) {
-      if (bus) bridge::emit_window_event(*bus, app.webviews(), label, event, payload);
-    };
-    // Called from the window's own procedure: let go of it once that has returned.
-    options.destroyed = [&app, &loop, label] {
-      loop.post_to_loop([&app, &loop, label] {
-        app.webviews().remove(label);
-        app.windows().remove(label);
-        if (app.windows().all().empty()) loop.request_exit(0);
-      });
-    };
-    std::shared_ptr<Win32Window> window;
+    if (const auto& icon = app_.context().default_window_icon) options.icon_rgba = std::span<const std::uint8_t>(*icon);
+    options.events = std::move(wiring.events);
+    options.destroyed = std::move(wiring.destroyed);
     try {
-      window = Win32Window::create(loop, std::move(options));
+      return std::shared_ptr<shell::Window>(Win32Window::create(loop_, std::move(options)));
     } catch (const std::exception& e) {
-      throw FatalError(std::string("Failed to setup app: ") + e.what());
-    }
-    if (bus) window->on_close_requested([bus, label] { return bus->on_close_requested(label); });
-    app.windows().add(window);
-    bridge::announce_window_created(app, label);
-    if (hooks.create_webview) {
-      auto webview = hooks.create_webview(app, *window, record);
-      if (!webview) throw FatalError("Failed to setup app: " + webview.error());
+      return shell::Error{e.what()};
     }
   }
-}
+
+  shell::Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window,
+                                                              const WindowRecord& record) override {
+    return create_webview_(app_, static_cast<Win32Window&>(window), record);
+  }
+
+  shell::Status open_page(shell::Webview& webview, const Url& address) override {
+    auto* wv2 = dynamic_cast<webview2::WebView2Webview*>(&webview);
+    if (!wv2) {
+      webview.navigate(address);
+      return {};
+    }
+    auto window = std::dynamic_pointer_cast<Win32Window>(app_.windows().find(webview.window_label()));
+    return webview2::open_first_page(*wv2, window ? window->host() : nullptr, address);
+  }
+
+  void last_window_closed() override { loop_.request_exit(0); }
+
+ private:
+  shell::Application& app_;
+  Win32EventLoop& loop_;
+  webview2::WebviewFactory create_webview_;
+};
 
 // Native menus for the menu module, shown on this application's windows.
 void install_menu_platform(shell::Application& app, Win32EventLoop& loop) {
@@ -102,13 +108,14 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   (void)webview2::runtime_installed();
 
   auto built =
-      modules::build_application(std::move(builder), std::move(context), loop, {.path_platform = known_folder_paths()});
-  if (!built) throw FatalError("error while running the application: " + built.error());
-  std::unique_ptr<shell::Application> app = std::move(built).value();
+      host::build_product(std::move(builder), std::move(context), loop, {.path_platform = known_folder_paths()});
+  if (!built) throw FatalError(built.error());
+  std::unique_ptr<modules::BuiltApplication> app = std::move(built).value();
   install_menu_platform(*app, loop);
+  NativeWindows windows(*app, loop, hooks.create_webview ? hooks.create_webview : webview2::webview_factory(loop));
 
   loop.post_to_loop([&] {
-    create_configured_windows(*app, loop, hooks);
+    if (auto opened = host::open_configured_windows(*app, windows); !opened) throw FatalError(opened.error());
     if (hooks.on_ready) hooks.on_ready(*app);
   });
   int code = 0;
@@ -119,7 +126,7 @@ int run_application(shell::ApplicationBuilder&& builder, ApplicationContext cont
   } catch (const std::exception& e) {
     throw FatalError(std::string("error while running the application: ") + e.what());
   }
-  for (const auto& extension : app->extensions()) extension->on_exit(*app);
+  host::notify_exit(*app);
   return code;
 }
 
