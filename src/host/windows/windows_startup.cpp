@@ -7,6 +7,7 @@
 
 #include "host/startup.hpp"
 #include "platform/windows/dpi.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/menu/win32_menu_platform.hpp"
 #include "platform/windows/path/known_folder_paths.hpp"
 #include "platform/windows/webview2/loader.hpp"
@@ -20,7 +21,7 @@ namespace {
 // the file drop target need it.
 class OleScope {
  public:
-  OleScope() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
+  OleScope() : ok_(!check_hr(OleInitialize(nullptr), "OleInitialize")) {}
   ~OleScope() {
     if (ok_) OleUninitialize();
   }

@@ -100,7 +100,7 @@ Attempt attempt_creation(const std::wstring& folder, const WindowRecord& record,
   HRESULT hr;
   auto env10 = ComPtr<ICoreWebView2Environment>::retain(environment).query<ICoreWebView2Environment10>();
   ComPtr<ICoreWebView2ControllerOptions> options;
-  if (env10 && SUCCEEDED(env10->CreateCoreWebView2ControllerOptions(options.put())) && options) {
+  if (env10 && !check_hr(env10->CreateCoreWebView2ControllerOptions(options.put()), "CreateCoreWebView2ControllerOptions") && options) {
     if ((out.failure = configure_controller_options(options.get(), record))) return out;
     hr = env10->CreateCoreWebView2ControllerWithOptions(host, options.get(), handler.get());
   } else {
