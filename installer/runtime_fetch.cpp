@@ -123,7 +123,9 @@ int failed_step(const wchar_t* step) {
 int download(const std::wstring& url, const std::wstring& path, DWORD total_s, DWORD stall_s) {
   Watchdog watchdog(total_s, stall_s);
   if (!watchdog.started()) return report(kFetchDownloadFailed, L"the download could not be timed");
-  const int stall_ms = static_cast<int>(stall_s * 1000);
+  // WinHTTP's own timeouts only back the watchdog up. Equal to the stall limit they raced it, and a
+  // receive timing out under Wine reports WSAETIMEDOUT, which read as a failed download, not a stall.
+  const int backstop_ms = static_cast<int>(stall_s * 2000);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof(parts);
   parts.dwHostNameLength = static_cast<DWORD>(-1);
@@ -145,7 +147,7 @@ int download(const std::wstring& url, const std::wstring& path, DWORD total_s, D
   Internet request{WinHttpOpenRequest(connection.value, L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
                                       WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)};
   if (request.value == nullptr) return failed_step(L"request");
-  WinHttpSetTimeouts(request.value, stall_ms, stall_ms, stall_ms, stall_ms);
+  WinHttpSetTimeouts(request.value, backstop_ms, backstop_ms, backstop_ms, backstop_ms);
   if (!WinHttpSendRequest(request.value, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
     return failed_step(L"sending the request");
   }

@@ -13,6 +13,7 @@ packages=(
   icoutils nsis osslsigncode openssl
   chromium
   python3 ccache
+  locales
   nodejs
 )
 # npm comes with some builds of nodejs (NodeSource's); Debian ships it apart.
@@ -32,6 +33,14 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The unit tests check that ASCII names are read alike under a locale whose case rules differ.
+if ! locale -a 2>/dev/null | grep -qix 'tr_TR.iso88599'; then
+  echo "setup: generating the locale tr_TR.ISO-8859-9" >&2
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9
 fi
 
 "$(dirname "$0")/setup_page_tools.sh"

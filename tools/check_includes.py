@@ -27,6 +27,8 @@ ALLOWED = {
     "host": PORTABLE + ["platform/windows", "platform/windows/win32", "platform/windows/opener",
                         "platform/windows/path", "platform/windows/menu", "platform/windows/webview2"],
     "platform/chromium": PORTABLE,
+    # Linux variants of portable functions (shell/'s random source), picked by the native build.
+    "platform/linux": PORTABLE,
     # platform/windows: the Win32 helpers at its root, then its loop and windows (shell/), the
     # shell calls (opener/) and, above them, menus, folders and the WebView2 layer.
     "platform/windows": PORTABLE,

@@ -1,9 +1,9 @@
 #include "bridge/event_name.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "bridge/unicode_alphanumeric.hpp"
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace velomarch::bridge {
@@ -12,8 +12,7 @@ bool is_valid_event_name(std::string_view name) {
   const auto is_mark = [](char32_t c) { return c == U'-' || c == U'/' || c == U':' || c == U'_'; };
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
-    return std::all_of(name.begin(), name.end(),
-                       [&](char c) { return std::isalnum(static_cast<unsigned char>(c)) || is_mark(c); });
+    return std::all_of(name.begin(), name.end(), [&](char c) { return ascii::is_alnum(c) || is_mark(c); });
   }
   if (repair_utf8(name) != name) return false;
   const std::u32string code_points = utf8_to_code_points(name);

@@ -1,11 +1,11 @@
 #include "bridge/media_type.hpp"
 
+#include "core/ascii.hpp"
+
 namespace velomarch::bridge {
 namespace {
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool is_token_char(char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  if (ascii::is_alnum(c)) return true;
   switch (c) {
     case '!':
     case '#':
@@ -99,15 +99,8 @@ std::optional<MediaType> parse_media_type(std::string_view value) {
 }
 
 bool MediaType::is(std::string_view type_name, std::string_view subtype_name) const {
-  const auto same = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a == b) return true;  // written in lower case, as usual
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-  };
   // Subtype first: the subtypes callers ask about differ in length, so a miss costs nothing.
-  return same(subtype, subtype_name) && same(type, type_name);
+  return ascii::iequals(subtype, subtype_name) && ascii::iequals(type, type_name);
 }
 
 }  // namespace velomarch::bridge

@@ -5,22 +5,12 @@
 #include "bridge/decimal.hpp"
 #include "bridge/json_reader.hpp"
 #include "bridge/media_type.hpp"
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace velomarch::bridge {
 namespace {
 using shell::Error;
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Equal as the header map compares names: same length, letters without regard to case.
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a == b) return true;  // spelled alike, the usual case
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(a[i]) != fold(b[i])) return false;
-  return true;
-}
 
 // The headers a call is read from, found in one pass over the request's headers: cheaper than a
 // map lookup for each, as the names differ in length and most comparisons end there.
@@ -33,15 +23,15 @@ struct CallHeaders {
 
   explicit CallHeaders(const HeaderMap& headers) {
     for (const auto& [name, value] : headers) {
-      if (same_name(name, "Content-Type"))
+      if (ascii::iequals(name, "Content-Type"))
         content_type = &value;
-      else if (same_name(name, "Shell-Invoke-Key"))
+      else if (ascii::iequals(name, "Shell-Invoke-Key"))
         invoke_key = &value;
-      else if (same_name(name, "Origin"))
+      else if (ascii::iequals(name, "Origin"))
         origin = &value;
-      else if (same_name(name, "Shell-Callback"))
+      else if (ascii::iequals(name, "Shell-Callback"))
         callback = &value;
-      else if (same_name(name, "Shell-Error"))
+      else if (ascii::iequals(name, "Shell-Error"))
         error = &value;
     }
   }

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <vector>
 
+#include "core/ascii.hpp"
+
 namespace velomarch {
 namespace {
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ident_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+using ascii::is_digit;
+bool is_ident_char(char c) { return ascii::is_alnum(c) || c == '-'; }
 // A numeric identifier: digits only, no leading zero unless it is "0".
 std::optional<std::uint64_t> numeric(std::string_view s) {
   if (s.empty() || (s.size() > 1 && s[0] == '0')) return std::nullopt;

@@ -4,22 +4,18 @@
 #include <boost/url.hpp>
 #include <charconv>
 
+#include "core/ascii.hpp"
 #include "core/ipv4_host.hpp"
 #include "core/text.hpp"
 #include "core/url_parts.hpp"
 
 namespace velomarch {
 namespace {
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_hex_digit;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_unreserved(char c) { return is_alpha(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool is_unreserved(char c) { return ascii::is_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool is_sub_delim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 // A port is at most 65535; Boost.URL 1.81 keeps only the low 16 bits of larger ones.
@@ -39,18 +35,18 @@ std::optional<std::string> normalise_name_host(std::string_view host, bool web_s
   for (std::size_t i = 0; i < host.size(); ++i) {
     const char c = host[i];
     if (c == '%') {
-      if (i + 2 >= host.size() || !is_hex(host[i + 1]) || !is_hex(host[i + 2])) return std::nullopt;
+      if (i + 2 >= host.size() || !is_hex_digit(host[i + 1]) || !is_hex_digit(host[i + 2])) return std::nullopt;
       const std::string decoded = percent_decode(host.substr(i, 3));
       if (is_unreserved(decoded[0])) {
-        out += ascii_lower(decoded[0]);
+        out += ascii::to_lower(decoded[0]);
       } else {
         out += '%';
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(host[i + 1])));
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(host[i + 2])));
+        out += ascii::to_upper(host[i + 1]);
+        out += ascii::to_upper(host[i + 2]);
       }
       i += 2;
     } else if (is_unreserved(c) || is_sub_delim(c)) {
-      out += ascii_lower(c);
+      out += ascii::to_lower(c);
     } else {
       return std::nullopt;
     }
@@ -96,11 +92,11 @@ std::optional<std::string> parse_plain(std::string_view text) {
   bool upper = false;  // in scheme or host, which the normaliser lowers
   for (char c : text.substr(0, scheme_end)) {
     if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
-    upper |= c >= 'A' && c <= 'Z';
+    upper |= ascii::is_upper(c);
   }
   const std::size_t host_at = scheme_end + 3;
   std::size_t i = host_at;
-  for (; i < text.size() && is_unreserved(text[i]); ++i) upper |= text[i] >= 'A' && text[i] <= 'Z';
+  for (; i < text.size() && is_unreserved(text[i]); ++i) upper |= ascii::is_upper(text[i]);
   const std::size_t host_end = i;
   if (host_end == host_at) return std::nullopt;
   // Numeric hosts may need rewriting as an address.
@@ -119,7 +115,7 @@ std::optional<std::string> parse_plain(std::string_view text) {
   out.reserve(text.size() + 1);  // room for the root path
   out.append(text);
   if (upper)
-    for (std::size_t k = 0; k < host_end; ++k) out[k] = ascii_lower(out[k]);
+    for (std::size_t k = 0; k < host_end; ++k) out[k] = ascii::to_lower(out[k]);
   if (path_at == text.size() && default_port(std::string_view(out).substr(0, scheme_end))) out += '/';
   return out;
 }
@@ -160,7 +156,7 @@ std::optional<std::string> parse_full(std::string_view text) {
   if (no_path_after_scheme(parts, text)) return std::nullopt;
   if (stand_in_path) input = std::string(parts.scheme) + ":/" + std::string(after_colon);
   if (has_name_host(parts)) {
-    host = normalise_name_host(parts.host, default_port(lower(std::string(parts.scheme))).has_value());
+    host = normalise_name_host(parts.host, default_port(ascii::to_lower(parts.scheme)).has_value());
     if (!host) return std::nullopt;
     input = with_host(text, parts, kStandInHost);
   }
@@ -193,12 +189,12 @@ std::optional<Url> Url::parse(std::string_view text) {
   return std::nullopt;
 }
 
-std::string Url::scheme() const { return lower(std::string(split_url(text_).scheme)); }
+std::string Url::scheme() const { return ascii::to_lower(split_url(text_).scheme); }
 
 std::string Url::host() const {
   const UrlParts parts = split_url(text_);
   if (is_ip_literal(parts.host)) return std::string(parts.host);
-  return lower(percent_decode(parts.host));
+  return ascii::to_lower(percent_decode(parts.host));
 }
 
 std::string Url::path() const { return percent_decode(split_url(text_).path); }

@@ -1,15 +1,15 @@
 #include "core/url_parts.hpp"
 
+#include "core/ascii.hpp"
 #include "core/text.hpp"
 
 namespace velomarch {
 namespace {
 
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_scheme_char(char c) { return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+bool is_scheme_char(char c) { return ascii::is_alnum(c) || c == '+' || c == '-' || c == '.'; }
 
 std::string_view scheme_of(std::string_view text) {
-  if (text.empty() || !is_alpha(text[0])) return {};
+  if (text.empty() || !ascii::is_alpha(text[0])) return {};
   for (std::size_t i = 1; i < text.size(); ++i) {
     if (text[i] == ':') return text.substr(0, i);
     if (!is_scheme_char(text[i])) return {};

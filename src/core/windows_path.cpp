@@ -1,29 +1,14 @@
 #include "core/windows_path.hpp"
 
+#include "core/ascii.hpp"
 #include "core/text_concat.hpp"
 
 namespace velomarch::windows_path {
 namespace {
 
-bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool has_drive(std::string_view p) { return p.size() >= 2 && is_drive_letter(p[0]) && p[1] == ':'; }
+bool has_drive(std::string_view p) { return p.size() >= 2 && ascii::is_alpha(p[0]) && p[1] == ':'; }
 
 bool separator_at(std::string_view p, std::size_t i) { return i < p.size() && is_separator(p[i]); }
-
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // "\\server\share" at the start of a path that begins with two separators: `end` is where the
 // share's name ends. Nothing unless both names are there.
@@ -53,7 +38,7 @@ bool is_reserved_device(std::string_view path, std::size_t colon) {
       "CON",  "PRN",  "AUX",       "NUL",       "COM1",      "COM2",      "COM3",      "COM4",     "COM5", "COM6",
       "COM7", "COM8", "COM9",      "LPT1",      "LPT2",      "LPT3",      "LPT4",      "LPT5",     "LPT6", "LPT7",
       "LPT8", "LPT9", "COM\u00b9", "COM\u00b2", "COM\u00b3", "LPT\u00b9", "LPT\u00b2", "LPT\u00b3"};
-  const std::string name = upper_ascii(path.substr(0, colon));
+  const std::string name = ascii::to_upper(path.substr(0, colon));
   for (std::string_view reserved : names)
     if (name == reserved) return true;
   return false;
@@ -217,8 +202,8 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view curr
     } else {
       path = std::string(current_directory);
       // A drive-relative path on another drive than the current directory's starts at that root.
-      if (!resolved_device.empty() && lower_ascii(path.substr(0, 2)) != lower_ascii(resolved_device) &&
-          path.size() > 2 && path[2] == '\\')
+      if (!resolved_device.empty() && !ascii::iequals(path.substr(0, 2), resolved_device) && path.size() > 2 &&
+          path[2] == '\\')
         path = concat({resolved_device, "\\"});
     }
 
@@ -247,7 +232,7 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view curr
     if (!device.empty()) {
       if (resolved_device.empty())
         resolved_device = device;
-      else if (lower_ascii(device) != lower_ascii(resolved_device))
+      else if (!ascii::iequals(device, resolved_device))
         continue;
     }
     if (resolved_absolute) {

@@ -1,10 +1,10 @@
 #include "modules/menu_accelerator.hpp"
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <vector>
 
+#include "core/ascii.hpp"
 #include "core/text_concat.hpp"
 
 namespace velomarch::modules {
@@ -100,13 +100,6 @@ constexpr std::array kModifiers = {
     NamedModifier{"Command", Accelerator::kSuper},
 };
 
-bool same_text(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -115,7 +108,7 @@ std::string_view trim(std::string_view s) {
 
 std::optional<Accelerator::Modifier> modifier_from(std::string_view token) {
   for (const auto& m : kModifiers)
-    if (same_text(token, m.name)) return m.modifier;
+    if (ascii::iequals(token, m.name)) return m.modifier;
   return std::nullopt;
 }
 
@@ -124,7 +117,7 @@ std::optional<int> function_key_number(std::string_view digits) {
   if (digits.empty() || digits.size() > 2 || digits.front() == '0') return std::nullopt;
   int n = 0;
   for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!ascii::is_digit(c)) return std::nullopt;
     n = n * 10 + (c - '0');
   }
   return n >= 1 && n <= 24 ? std::optional<int>(n) : std::nullopt;
@@ -133,8 +126,8 @@ std::optional<int> function_key_number(std::string_view digits) {
 std::optional<Accelerator> key_from(std::string_view token) {
   Accelerator a;
   auto single = [&](char c) -> std::optional<Accelerator> {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) {
+    const char upper = ascii::to_upper(c);
+    if (ascii::is_alnum(upper)) {
       a.key = std::string(1, upper);
       a.virtual_key = static_cast<std::uint16_t>(upper);  // the virtual-key codes of letters and digits
       return a;
@@ -143,10 +136,10 @@ std::optional<Accelerator> key_from(std::string_view token) {
   };
   if (token.size() == 1)
     if (auto k = single(token.front())) return k;
-  if (token.size() == 4 && same_text(token.substr(0, 3), "Key")) return single(token[3]);
-  if (token.size() == 6 && same_text(token.substr(0, 5), "Digit") && token[5] >= '0' && token[5] <= '9')
+  if (token.size() == 4 && ascii::iequals(token.substr(0, 3), "Key")) return single(token[3]);
+  if (token.size() == 6 && ascii::iequals(token.substr(0, 5), "Digit") && ascii::is_digit(token[5]))
     return single(token[5]);
-  if (token.size() == 7 && same_text(token.substr(0, 6), "Numpad") && token[6] >= '0' && token[6] <= '9') {
+  if (token.size() == 7 && ascii::iequals(token.substr(0, 6), "Numpad") && ascii::is_digit(token[6])) {
     a.key = concat({"Num ", std::string_view(&token[6], 1)});
     a.virtual_key = static_cast<std::uint16_t>(0x60 + (token[6] - '0'));
     return a;
@@ -158,7 +151,7 @@ std::optional<Accelerator> key_from(std::string_view token) {
       return a;
     }
   for (const auto& k : kNamedKeys)
-    if (same_text(token, k.name)) {
+    if (ascii::iequals(token, k.name)) {
       a.key = std::string(k.display);
       a.virtual_key = k.virtual_key;
       return a;

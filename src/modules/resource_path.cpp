@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/ascii.hpp"
 #include "core/windows_path.hpp"
 
 namespace velomarch::modules {
@@ -25,13 +26,6 @@ shell::Error refused(std::string_view text, std::string_view what) {
   return refused(reason);
 }
 
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // Windows opens these devices whatever folder and extension are written around them.
 bool is_device_name(std::string_view component) {
   static constexpr std::array<std::string_view, 30> names = {
@@ -41,7 +35,7 @@ bool is_device_name(std::string_view component) {
       "COM\u00b3", "LPT\u00b9", "LPT\u00b2", "LPT\u00b3", "CONIN$", "CONOUT$"};
   std::string_view stem = component.substr(0, component.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  const std::string upper = upper_ascii(stem);
+  const std::string upper = ascii::to_upper(stem);
   for (std::string_view name : names)
     if (upper == name) return true;
   return false;
@@ -63,8 +57,7 @@ shell::Status check_component(std::string_view component) {
 
 shell::Result<std::vector<std::string>> resource_components(std::string_view path) {
   std::vector<std::string> out;
-  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
-    path.remove_prefix(2);
+  if (path.size() >= 2 && path[1] == ':' && ascii::is_alpha(path[0])) path.remove_prefix(2);
   if (!path.empty() && windows_path::is_separator(path.front())) out.emplace_back(kRoot);
 
   std::size_t begin = 0;

@@ -12,47 +12,19 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "core/json.hpp"
+#include "shell/arg_error_text.hpp"
 #include "shell/page_call.hpp"
+#include "shell/result.hpp"
 
 namespace velomarch {
 
-struct ArgError {
-  std::string message;
-};
-
-// A converted argument or the reason it could not be had.
+// A converted argument or the reason it could not be had: the house's one result type.
+using ArgError = shell::Error;
 template <class T>
-class ArgResult {
- public:
-  ArgResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  ArgResult(ArgError error) : v_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const std::string& error() const { return std::get<1>(v_).message; }
-
- private:
-  std::variant<T, ArgError> v_;
-};
-
-// serde's wording for a JSON value in an error: "null", "boolean `true`", "integer `5`",
-// "floating point `1.5`", "string \"x\"", "sequence", "map".
-std::string describe_unexpected(const json::value& v);
-// "invalid type: <described value>, expected <expected>"
-std::string invalid_type(const json::value& v, std::string_view expected);
-// "invalid value: <unexpected>, expected <expected>"
-std::string invalid_value(std::string_view unexpected, std::string_view expected);
+using ArgResult = shell::Result<T>;
 
 // Converters turn the JSON value found under the key into T; their error is the bare reason, which
 // extraction wraps. A custom converter is any callable `(const json::value&) -> ArgResult<T>`.
@@ -141,8 +113,6 @@ struct ArgConverter<std::vector<T>> {
 namespace args_detail {
 // The value under `key`, or nullptr when the arguments are JSON without it; a bytes payload is an error.
 ArgResult<const json::value*> find_arg(const CallBody& body, std::string_view command, std::string_view key);
-std::string missing_key(std::string_view command, std::string_view key);
-std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason);
 
 template <class T>
 struct Optional : std::false_type {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii.hpp"
+
 namespace velomarch {
 
 // Header names compare case-insensitively; the map keeps the spelling of the first one seen.
@@ -18,8 +20,8 @@ struct HeaderNameLess {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
       if (a[i] == b[i]) continue;  // the usual case, and cheaper than folding both
-      const auto ca = static_cast<unsigned char>(a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i]);
-      const auto cb = static_cast<unsigned char>(b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i]);
+      const auto ca = static_cast<unsigned char>(ascii::to_lower(a[i]));
+      const auto cb = static_cast<unsigned char>(ascii::to_lower(b[i]));
       if (ca != cb) return ca < cb;
     }
     return a.size() < b.size();

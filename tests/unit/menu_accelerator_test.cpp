@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
+#include "turkish_locale.hpp"
 
 namespace velomarch::modules {
 namespace {
@@ -90,6 +91,27 @@ TEST(Accelerator, RepeatedModifiersCountOnce) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a.value().modifiers, Accelerator::kCtrl);
   EXPECT_EQ(a.value().text(), "Ctrl+K");
+}
+
+// Key and modifier names are ASCII and read alike under every locale: under a Turkish one, <cctype>
+// upper-cases 'i' to a byte that is no letter key and lower-cases the 'I' of "SHIFT" to a dotless i.
+TEST(Accelerator, ReadsNamesAlikeUnderATurkishLocale) {
+  const testing::TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active()) << testing::TurkishLocale::kName << " is missing: scripts/setup.sh generates it";
+  const struct {
+    std::string_view text, shown;
+    std::uint16_t virtual_key;
+  } cases[] = {{"Ctrl+i", "Ctrl+I", 'I'},      {"SHIFT+KeyI", "Shift+I", 'I'}, {"ctrl+keyi", "Ctrl+I", 'I'},
+               {"CmdOrCtrl+i", "Ctrl+I", 'I'}, {"Alt+Digit1", "Alt+1", '1'},   {"CONTROL+PAGEDOWN", "Ctrl+PgDn", 0x22}};
+  for (const auto& c : cases) {
+    auto a = parse_accelerator(c.text);
+    ASSERT_TRUE(a) << c.text << ": " << a.error();
+    EXPECT_EQ(a.value().text(), c.shown) << c.text;
+    EXPECT_EQ(a.value().virtual_key, c.virtual_key) << c.text;
+  }
+  auto refused = parse_accelerator("Ctrl+\xDD");  // the capital dotted I of ISO-8859-9
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "invalid accelerator \"Ctrl+\xDD\": unknown key \"\xDD\"");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/ascii.hpp"
 #include "core/json.hpp"
 
 namespace velomarch::chromium {
@@ -35,12 +36,6 @@ class Socket {
   int fd_;
 };
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return out;
-}
-
 bool header_safe(std::string_view text) {
   return text.find_first_of("\r\n") == std::string_view::npos && !text.empty();
 }
@@ -49,8 +44,7 @@ bool header_safe(std::string_view text) {
 bool method_token(std::string_view text) {
   if (text.empty() || text.size() > 32) return false;
   for (char c : text) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-      return false;
+    if (!(ascii::is_alnum(c) || c == '-' || c == '_')) return false;
   }
   return true;
 }
@@ -89,7 +83,7 @@ std::variant<int, std::string> connect_to(const Origin& server) {
       freeaddrinfo(found);
       return fd;
     }
-    failure = lower(std::strerror(errno));
+    failure = ascii::to_lower(std::strerror(errno));
     close(fd);
   }
   freeaddrinfo(found);
@@ -182,7 +176,7 @@ std::variant<InterceptedResponse, std::string> fetch_over_http(const Origin& ser
   if (server.port) head += ':' + std::to_string(*server.port);
   head += "\r\nConnection: close\r\nAccept-Encoding: identity\r\n";
   for (const auto& [name, value] : request.headers) {
-    const std::string key = lower(name);
+    const std::string key = ascii::to_lower(name);
     // The exchange's own framing, and validators whose 304 the browser could not use here.
     if (key == "host" || key == "connection" || key == "accept-encoding" || key == "content-length" ||
         key == "transfer-encoding" || key == "if-none-match" || key == "if-modified-since" || key == "keep-alive")
@@ -206,7 +200,7 @@ std::variant<InterceptedResponse, std::string> fetch_over_http(const Origin& ser
     if (rc == 0) return std::string("no reply within ") + std::to_string(kReplySeconds) + " seconds";
     const ssize_t n = recv(socket.fd(), buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) return lower(std::strerror(errno));
+    if (n < 0) return ascii::to_lower(std::strerror(errno));
     if (n == 0) break;
     reply.append(buffer, static_cast<std::size_t>(n));
     if (reply.size() > kMostResponseBytes) return std::string("the reply is larger than 256 MiB");
@@ -239,9 +233,9 @@ std::variant<InterceptedResponse, std::string> fetch_over_http(const Origin& ser
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    const std::string key = lower(name);
+    const std::string key = ascii::to_lower(name);
     if (key == "transfer-encoding") {
-      chunked = lower(value).find("chunked") != std::string::npos;
+      chunked = ascii::to_lower(value).find("chunked") != std::string::npos;
       continue;
     }
     if (key == "content-length") {

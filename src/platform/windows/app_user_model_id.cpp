@@ -2,6 +2,7 @@
 
 #include <shobjidl.h>
 
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
@@ -19,14 +20,15 @@ std::wstring& set_id() {
 HRESULT set_app_user_model_id(std::string_view identifier) {
   std::wstring id = widen(identifier);
   const HRESULT hr = SetCurrentProcessExplicitAppUserModelID(id.c_str());
-  if (SUCCEEDED(hr)) set_id() = std::move(id);
+  if (!check_hr(hr, "SetCurrentProcessExplicitAppUserModelID")) set_id() = std::move(id);
   return hr;
 }
 
 std::wstring app_user_model_id() {
   PWSTR id = nullptr;
   std::wstring out;
-  if (SUCCEEDED(GetCurrentProcessExplicitAppUserModelID(&id)) && id) out = id;
+  if (!check_hr(GetCurrentProcessExplicitAppUserModelID(&id), "GetCurrentProcessExplicitAppUserModelID") && id)
+    out = id;
   CoTaskMemFree(id);
   return out.empty() ? set_id() : out;
 }

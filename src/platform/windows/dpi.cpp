@@ -4,19 +4,10 @@
 
 #include <mutex>
 
+#include "platform/windows/hresult.hpp"
+#include "platform/windows/system_function.hpp"
+
 namespace velomarch::windows {
-
-namespace {
-
-// Looked up by name: older Windows versions do not export the newer functions at all.
-template <class Fn>
-Fn find_function(const wchar_t* module_name, const char* function, bool load) {
-  HMODULE module = load ? LoadLibraryW(module_name) : GetModuleHandleW(module_name);
-  if (!module) return nullptr;
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, function)));
-}
-
-}  // namespace
 
 std::string_view dpi_method_name(DpiAwarenessMethod method) {
   switch (method) {
@@ -39,15 +30,17 @@ DpiFunctions system_dpi_functions() {
   using SetAwarenessFn = HRESULT(WINAPI*)(int);
   using SetAwareFn = BOOL(WINAPI*)();
   DpiFunctions functions;
-  if (auto fn = find_function<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext", false)) {
+  if (auto fn = system_function<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     functions.set_awareness_context = [fn](int context) {
       return fn(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(context))) != FALSE;
     };
   }
-  if (auto fn = find_function<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness", true)) {
-    functions.set_process_awareness = [fn](int awareness) { return SUCCEEDED(fn(awareness)); };
+  if (auto fn = system_function<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
+    functions.set_process_awareness = [fn](int awareness) {
+      return !check_hr(fn(awareness), "SetProcessDpiAwareness");
+    };
   }
-  if (auto fn = find_function<SetAwareFn>(L"user32.dll", "SetProcessDPIAware", false)) {
+  if (auto fn = system_function<SetAwareFn>(L"user32.dll", "SetProcessDPIAware")) {
     functions.set_dpi_aware = [fn] { return fn() != FALSE; };
   }
   return functions;

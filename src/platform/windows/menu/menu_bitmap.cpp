@@ -2,21 +2,14 @@
 
 #include <cstring>
 
+#include "platform/windows/system_function.hpp"
+
 namespace velomarch::windows {
-
-namespace {
-
-// Windows 10 1607 and later only; older systems take the system DPI's metrics.
-template <class Fn>
-Fn user32_function(const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-}  // namespace
 
 int menu_icon_side(UINT dpi) {
   using ForDpiFn = int(WINAPI*)(int, UINT);
-  static const auto for_dpi = user32_function<ForDpiFn>("GetSystemMetricsForDpi");
+  // Windows 10 1607 and later only; older systems take the system DPI's metrics.
+  static const auto for_dpi = system_function<ForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
   if (dpi != 0 && for_dpi) {
     if (const int side = for_dpi(SM_CXSMICON, dpi); side > 0) return side;
   }
@@ -25,7 +18,7 @@ int menu_icon_side(UINT dpi) {
 
 UINT window_dpi(HWND window) {
   using ForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto for_window = user32_function<ForWindowFn>("GetDpiForWindow");
+  static const auto for_window = system_function<ForWindowFn>(L"user32.dll", "GetDpiForWindow");
   return window && for_window ? for_window(window) : 0;
 }
 

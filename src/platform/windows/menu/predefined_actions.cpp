@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/text_concat.hpp"
+#include "platform/windows/hresult.hpp"
+#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32/win32_window.hpp"
 #include "platform/windows/win32/window_icon.hpp"
-#include "platform/windows/wide_text.hpp"
 
 namespace velomarch::windows {
 namespace {
@@ -40,7 +41,7 @@ bool show_about_with_icon(const modules::Image& image, HWND window, const std::w
   config.pszWindowTitle = title.c_str();
   config.hMainIcon = icon;
   config.pszContent = text.c_str();
-  const bool shown = SUCCEEDED(TaskDialogIndirect(&config, nullptr, nullptr, nullptr));
+  const bool shown = !check_hr(TaskDialogIndirect(&config, nullptr, nullptr, nullptr), "TaskDialogIndirect");
   DestroyIcon(icon);
   return shown;
 }

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/opener/path_text.hpp"
-#include "platform/windows/win32/system_error.hpp"
+#include "platform/windows/system_message.hpp"
 #include "platform/windows/wide_text.hpp"
+#include "platform/windows/win32/system_error.hpp"
 
 namespace velomarch::windows {
 namespace {
@@ -17,7 +19,8 @@ bool has_nul(const std::wstring& text) { return text.find(L'\0') != std::wstring
 // COM for this worker thread while item lists are in use, released only if this call took it.
 class ComScope {
  public:
-  explicit ComScope(const ShellCalls& calls) : calls_(calls), initialized_(SUCCEEDED(calls.co_initialize())) {}
+  explicit ComScope(const ShellCalls& calls)
+      : calls_(calls), initialized_(!check_hr(calls.co_initialize(), "CoInitialize")) {}
   ~ComScope() {
     if (initialized_) calls_.co_uninitialize();
   }
@@ -62,17 +65,9 @@ struct Folder {
 }  // namespace
 
 std::string hresult_text(HRESULT hr) {
-  wchar_t* buffer = nullptr;
-  const DWORD n =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring message(buffer ? std::wstring_view(buffer, n) : std::wstring_view{});
-  if (buffer) LocalFree(buffer);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-    message.pop_back();
   char code[16];
   std::snprintf(code, sizeof code, "(0x%08lX)", static_cast<unsigned long>(static_cast<DWORD>(hr)));
-  std::string out = narrow(message);
+  std::string out = system_message(static_cast<DWORD>(hr));
   if (!out.empty()) out += ' ';
   return out + code;
 }
@@ -128,7 +123,7 @@ shell::Status WindowsOpener::open_folder(const std::wstring& folder) const {
   if (!list) return not_convertible(path.value());
   PCUITEMID_CHILD item = reinterpret_cast<PCUITEMID_CHILD>(list);
   const HRESULT hr = calls_.open_folder_and_select(list, 1, &item, 0);
-  if (FAILED(hr)) return shell::Error{hresult_text(hr)};
+  if (check_hr(hr, "SHOpenFolderAndSelectItems")) return shell::Error{hresult_text(hr)};
   return {};
 }
 
@@ -193,7 +188,7 @@ shell::Status WindowsOpener::reveal(const std::vector<std::string>& paths) {
     if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
       // Explorer could not select the items: open the folder alone.
       if (auto done = execute(folder.path, nullptr, is_directory(folder.items.front())); !done) return done;
-    } else if (FAILED(hr)) {
+    } else if (check_hr(hr, "SHOpenFolderAndSelectItems")) {
       return shell::Error{hresult_text(hr)};
     }
   }

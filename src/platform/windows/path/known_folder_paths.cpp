@@ -7,6 +7,7 @@
 #include <shlobj.h>
 // clang-format on
 
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/opener/path_text.hpp"
 #include "platform/windows/wide_text.hpp"
 
@@ -24,7 +25,8 @@ std::string folder_text(std::wstring folder) {
 std::optional<std::string> known_folder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
   std::optional<std::string> folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path && *path) folder = folder_text(path);
+  if (!check_hr(SHGetKnownFolderPath(id, 0, nullptr, &path), "SHGetKnownFolderPath") && path && *path)
+    folder = folder_text(path);
   CoTaskMemFree(path);
   return folder;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/windows/webview2/hresult.hpp"
 #include "shell/key_routing.hpp"
 
 namespace velomarch::webview2 {
@@ -43,10 +44,12 @@ std::optional<KeyEvent> read_key(ICoreWebView2AcceleratorKeyPressedEventArgs* ar
   COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP;
   UINT key = 0;
   INT lparam = 0;
-  if (!args || FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) return std::nullopt;
+  if (!args || check_hr(args->get_KeyEventKind(&kind), "get_KeyEventKind") ||
+      check_hr(args->get_VirtualKey(&key), "get_VirtualKey"))
+    return std::nullopt;
   args->get_KeyEventLParam(&lparam);
   COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
-  const bool has_status = SUCCEEDED(args->get_PhysicalKeyStatus(&status));
+  const bool has_status = !check_hr(args->get_PhysicalKeyStatus(&status), "get_PhysicalKeyStatus");
   const auto bits = static_cast<UINT>(lparam);
   KeyEvent event{};
   event.press.virtual_key = key;

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 // clang-format on
 
+#include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::webview2 {
@@ -14,7 +15,9 @@ namespace velomarch::webview2 {
 std::optional<std::wstring> local_app_data_folder() {
   PWSTR path = nullptr;
   std::optional<std::wstring> folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path)) && path && *path) folder = path;
+  if (!check_hr(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path), "SHGetKnownFolderPath") && path &&
+      *path)
+    folder = path;
   CoTaskMemFree(path);
   return folder;
 }

@@ -1,22 +1,9 @@
 #pragma once
-// The one way HRESULTs are checked: a failure becomes a value carrying readable text.
-#include <windows.h>
-
-#include <optional>
-#include <string>
-#include <string_view>
+// The HRESULT idiom of platform/windows/hresult.hpp, by its short names inside the WebView2 layer.
+#include "platform/windows/hresult.hpp"
 
 namespace velomarch::webview2 {
-
-struct HresultError {
-  HRESULT code = S_OK;
-  std::string text;  // "<call> failed: 0x80070002 <system message>"
-};
-
-// Nothing when `hr` succeeded.
-std::optional<HresultError> check_hr(HRESULT hr, std::string_view call);
-
-// "0x80070002 The system cannot find the file specified." (the message when Windows has one).
-std::string describe_hresult(HRESULT hr);
-
+using windows::check_hr;
+using windows::describe_hresult;
+using windows::HresultError;
 }  // namespace velomarch::webview2

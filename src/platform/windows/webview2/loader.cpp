@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/windows/system_function.hpp"
+#include "platform/windows/webview2/hresult.hpp"
+
 namespace velomarch::webview2 {
 
 namespace {
@@ -27,8 +30,7 @@ LoadedRuntime load(const RuntimeLocation& runtime) {
   std::replace(path.begin(), path.end(), L'/', L'\\');
   HMODULE library = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!library) return {HRESULT_FROM_WIN32(GetLastError())};
-  auto create =
-      reinterpret_cast<CreateInternalFn>(reinterpret_cast<void*>(GetProcAddress(library, kCreationEntryPoint)));
+  auto create = windows::module_function<CreateInternalFn>(library, kCreationEntryPoint);
   if (!create) return {HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND)};
   return {S_OK, create};
 }
@@ -49,7 +51,7 @@ HRESULT add_override_arguments(ICoreWebView2EnvironmentOptions* options, const O
   const std::wstring extra = effective_loader_settings(LoaderSettings{}, sources).additional_browser_arguments;
   if (extra.empty() || !options) return S_OK;
   LPWSTR current = nullptr;
-  if (FAILED(options->get_AdditionalBrowserArguments(&current))) current = nullptr;
+  if (check_hr(options->get_AdditionalBrowserArguments(&current), "get_AdditionalBrowserArguments")) current = nullptr;
   LoaderSettings ours;
   ours.additional_browser_arguments = take(current);
   const std::wstring& mine = ours.additional_browser_arguments;
@@ -66,7 +68,7 @@ std::optional<std::wstring> available_browser_version() {
   const RuntimeSearchInputs inputs = system_search_inputs(registry);
   const auto found = search_runtime(inputs, effective_loader_settings(LoaderSettings{}, override_sources(inputs)));
   // A folder whose library is missing, cannot be loaded or lacks the entry point is no runtime.
-  if (!found.location || FAILED(load(*found.location).result)) return std::nullopt;
+  if (!found.location || check_hr(load(*found.location).result, "LoadLibraryExW")) return std::nullopt;
   return found.location->version;
 }
 
@@ -88,7 +90,8 @@ HRESULT create_environment(const std::wstring& user_data_folder, ICoreWebView2En
   const LoaderSettings effective = effective_loader_settings(requested, sources);
   const auto found = search_runtime(inputs, effective);
   if (!found.location) return miss_result(found);
-  if (const HRESULT hr = add_override_arguments(options, sources); FAILED(hr)) return hr;
+  if (const HRESULT hr = add_override_arguments(options, sources); check_hr(hr, "put_AdditionalBrowserArguments"))
+    return hr;
   return create_environment_with(*found.location, effective.user_data_folder, options, handler);
 }
 
@@ -96,12 +99,12 @@ HRESULT create_environment_with(const RuntimeLocation& runtime, const std::wstri
                                 ICoreWebView2EnvironmentOptions* options, EnvironmentCreatedHandler* handler) {
   if (!handler) return E_POINTER;
   const LoadedRuntime loaded = load(runtime);
-  if (FAILED(loaded.result)) return loaded.result;
+  if (check_hr(loaded.result, "LoadLibraryExW")) return loaded.result;
 
   auto outer = ComPtr<EnvironmentCreatedHandler>::retain(handler);
   auto inner = make_handler<EnvironmentCreatedHandler>([outer](HRESULT hr, ICoreWebView2Environment* created) {
     ComPtr<ICoreWebView2Environment> environment;
-    if (SUCCEEDED(hr)) {
+    if (!check_hr(hr, "CreateWebViewEnvironmentWithOptionsInternal")) {
       if (created) created->QueryInterface(ICoreWebView2Environment::iid, environment.put_void());
       if (!environment) hr = E_NOINTERFACE;
     }

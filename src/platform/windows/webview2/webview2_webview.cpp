@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "bridge/injected_scripts.hpp"
+#include "core/ascii.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
@@ -30,20 +31,22 @@ RawBytes read_stream(IStream* stream) {
   if (!stream) return out;
   std::uint8_t buffer[16384];
   ULONG got = 0;
-  while (SUCCEEDED(stream->Read(buffer, sizeof(buffer), &got)) && got > 0) out.insert(out.end(), buffer, buffer + got);
+  while (!check_hr(stream->Read(buffer, sizeof(buffer), &got), "Read") && got > 0)
+    out.insert(out.end(), buffer, buffer + got);
   return out;
 }
 
 HeaderMap read_headers(ICoreWebView2HttpRequestHeaders* headers) {
   HeaderMap out;
   ComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
-  if (!headers || FAILED(headers->GetIterator(it.put())) || !it) return out;
+  if (!headers || check_hr(headers->GetIterator(it.put()), "GetIterator") || !it) return out;
   BOOL has = FALSE;
-  while (SUCCEEDED(it->get_HasCurrentHeader(&has)) && has) {
+  while (!check_hr(it->get_HasCurrentHeader(&has), "get_HasCurrentHeader") && has) {
     LPWSTR name = nullptr, value = nullptr;
-    if (SUCCEEDED(it->GetCurrentHeader(&name, &value))) out.emplace(take_string(name), take_string(value));
+    if (!check_hr(it->GetCurrentHeader(&name, &value), "GetCurrentHeader"))
+      out.emplace(take_string(name), take_string(value));
     BOOL next = FALSE;
-    if (FAILED(it->MoveNext(&next)) || !next) break;
+    if (check_hr(it->MoveNext(&next), "MoveNext") || !next) break;
   }
   return out;
 }
@@ -61,8 +64,9 @@ void answer_failure(const SharedEnvironment& environment, ICoreWebView2WebResour
   if (!args || !environment || !*environment) return;
   auto empty = ComPtr<IStream>::adopt(SHCreateMemStream(nullptr, 0));
   ComPtr<ICoreWebView2WebResourceResponse> out;
-  if (FAILED((*environment)->CreateWebResourceResponse(empty.get(), 500, L"Internal Server Error", L"", out.put())) ||
-      FAILED(args->put_Response(out.get())))
+  if (check_hr((*environment)->CreateWebResourceResponse(empty.get(), 500, L"Internal Server Error", L"", out.put()),
+               "CreateWebResourceResponse") ||
+      check_hr(args->put_Response(out.get()), "put_Response"))
     return;
   if (deferral) deferral->Complete();
 }
@@ -71,8 +75,10 @@ void answer_failure(const SharedEnvironment& environment, ICoreWebView2WebResour
 // the plain one.
 void add_resource_filter(ICoreWebView2* webview, LPCWSTR filter) {
   auto webview22 = ComPtr<ICoreWebView2>::retain(webview).query<ICoreWebView2_22>();
-  if (webview22 && SUCCEEDED(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-                       filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)))
+  if (webview22 &&
+      !check_hr(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                    filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
+                "AddWebResourceRequestedFilterWithRequestSourceKinds"))
     return;
   webview->AddWebResourceRequestedFilter(filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
@@ -162,7 +168,7 @@ void WebView2Webview::add_script_now(const std::wstring& text) {
                       if (auto webview = self.lock(); webview && *alive) webview->script_added(result);
                       return S_OK;
                     }).get());
-  if (FAILED(hr)) script_added(hr);
+  if (check_hr(hr, "AddScriptToExecuteOnDocumentCreated")) script_added(hr);
 }
 
 void WebView2Webview::script_added(HRESULT result) {
@@ -209,7 +215,8 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   auto args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(raw_args);
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (!args || FAILED(args->get_Request(request.put())) || !request) return answer_failure(environment_, args.get());
+  if (!args || check_hr(args->get_Request(request.put()), "get_Request") || !request)
+    return answer_failure(environment_, args.get());
   LPWSTR uri = nullptr, method = nullptr;
   request->get_Uri(&uri);
   request->get_Method(&method);
@@ -224,9 +231,9 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
     return;
   }
   ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-  if (SUCCEEDED(request->get_Headers(headers.put()))) req.headers = read_headers(headers.get());
+  if (!check_hr(request->get_Headers(headers.put()), "get_Headers")) req.headers = read_headers(headers.get());
   ComPtr<IStream> content;
-  if (SUCCEEDED(request->get_Content(content.put()))) req.body = read_stream(content.get());
+  if (!check_hr(request->get_Content(content.put()), "get_Content")) req.body = read_stream(content.get());
 
   // The answer may come later and from another thread: hold the request open with a deferral.
   ComPtr<ICoreWebView2Deferral> deferral;
@@ -251,12 +258,7 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
 }
 
 bool WebView2Webview::caught_by_our_filters(std::string_view uri) const {
-  auto lower = [](std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-  };
-  const std::string address = lower(uri);
+  const std::string address = ascii::to_lower(uri);
   for (const auto& [host, handler] : schemes_)
     if (address.starts_with((use_https_scheme_ ? "https://" : "http://") + host + "/")) return true;
   return false;
@@ -273,10 +275,11 @@ void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> 
   const std::wstring reason = windows::widen(reason_phrase(response.status));
   ComPtr<ICoreWebView2WebResourceResponse> out;
   if (environment_ && *environment_ &&
-      SUCCEEDED(
+      !check_hr(
           (*environment_)
-              ->CreateWebResourceResponse(stream.get(), response.status, reason.c_str(), headers.c_str(), out.put())) &&
-      SUCCEEDED(args->put_Response(out.get()))) {
+              ->CreateWebResourceResponse(stream.get(), response.status, reason.c_str(), headers.c_str(), out.put()),
+          "CreateWebResourceResponse") &&
+      !check_hr(args->put_Response(out.get()), "put_Response")) {
     if (deferral) deferral->Complete();
     return;
   }
@@ -299,7 +302,8 @@ void WebView2Webview::add_message_handler() {
         if (!*alive || !message_handler_) return S_OK;
         LPWSTR source = nullptr, text = nullptr;
         args->get_Source(&source);
-        if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;  // only texts are calls
+        if (check_hr(args->TryGetWebMessageAsString(&text), "TryGetWebMessageAsString"))
+          return S_OK;  // only texts are calls
         auto sender = Url::parse(take_string(source));
         std::string message = take_string(text);
         if (message == shell::kDocumentCreatedMessage) {
@@ -332,7 +336,8 @@ void WebView2Webview::add_process_failed_handler() {
   webview_->add_ProcessFailed(
       make_handler<ProcessFailed>([this, alive = alive_](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
         COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-        if (*alive && args && SUCCEEDED(args->get_ProcessFailedKind(&kind))) on_process_failed(kind);
+        if (*alive && args && !check_hr(args->get_ProcessFailedKind(&kind), "get_ProcessFailedKind"))
+          on_process_failed(kind);
         return S_OK;
       }).get(),
       &token);
@@ -409,7 +414,7 @@ void WebView2Webview::adopt(SharedEnvironment environment, ComPtr<ICoreWebView2C
 Url WebView2Webview::url() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   LPWSTR source = nullptr;
-  if (!webview_ || FAILED(webview_->get_Source(&source))) return Url{};
+  if (!webview_ || check_hr(webview_->get_Source(&source), "get_Source")) return Url{};
   auto url = Url::parse(take_string(source));
   return url ? *url : Url{};
 }
@@ -427,13 +432,13 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
     const HRESULT hr = webview->webview_->ExecuteScript(
         windows::widen(script).c_str(), make_handler<ExecuteScriptDone>([shared_done](HRESULT result, LPCWSTR json) {
                                           if (!*shared_done) return S_OK;
-                                          if (FAILED(result))
+                                          if (check_hr(result, "ExecuteScript"))
                                             (*shared_done)(shell::Error{describe_hresult(result)});
                                           else
                                             (*shared_done)(json ? windows::narrow(json) : std::string("null"));
                                           return S_OK;
                                         }).get());
-    if (FAILED(hr) && *shared_done) (*shared_done)(shell::Error{describe_hresult(hr)});
+    if (check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(shell::Error{describe_hresult(hr)});
   });
 }
 
@@ -468,7 +473,7 @@ shell::PhysicalRect WebView2Webview::bounds() const {
   // The controller's bounds are in the host window's client coordinates, which fills the
   // window's client area from its origin.
   RECT r{};
-  if (!controller_ || FAILED(controller_->get_Bounds(&r))) return {};
+  if (!controller_ || check_hr(controller_->get_Bounds(&r), "get_Bounds")) return {};
   return {{r.left, r.top},
           {static_cast<std::uint32_t>(r.right > r.left ? r.right - r.left : 0),
            static_cast<std::uint32_t>(r.bottom > r.top ? r.bottom - r.top : 0)}};

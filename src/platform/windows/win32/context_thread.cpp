@@ -2,8 +2,9 @@
 
 #include <exception>
 
-#include "platform/windows/win32/system_error.hpp"
+#include "platform/windows/system_function.hpp"
 #include "platform/windows/wide_text.hpp"
+#include "platform/windows/win32/system_error.hpp"
 
 namespace velomarch::windows {
 namespace {
@@ -16,8 +17,7 @@ DWORD WINAPI context_thread_main(void* param) {
   auto* job = static_cast<Job*>(param);
   using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
   // Windows 10 1607+; older systems simply leave the thread unnamed.
-  if (auto set_name = reinterpret_cast<SetThreadDescriptionFn>(
-          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription"))))
+  if (auto set_name = system_function<SetThreadDescriptionFn>(L"kernel32.dll", "SetThreadDescription"))
     set_name(GetCurrentThread(), kContextThreadName);
   try {
     job->outcome.emplace(job->builder());

@@ -2,8 +2,9 @@
 
 #include <shellapi.h>
 
-#include "platform/windows/win32/system_error.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
+#include "platform/windows/win32/system_error.hpp"
 
 namespace velomarch::windows {
 
@@ -32,7 +33,7 @@ std::vector<std::string> FileDropTarget::file_paths(IDataObject* data) {
   std::vector<std::string> paths;
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   STGMEDIUM medium{};
-  if (!data || FAILED(data->GetData(&format, &medium))) return paths;
+  if (!data || check_hr(data->GetData(&format, &medium), "GetData")) return paths;
   if (auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {

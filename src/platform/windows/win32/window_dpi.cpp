@@ -1,14 +1,9 @@
 #include "platform/windows/win32/window_dpi.hpp"
 
+#include "platform/windows/hresult.hpp"
+#include "platform/windows/system_function.hpp"
+
 namespace velomarch::windows {
-namespace {
-template <class Fn>
-Fn system_function(const wchar_t* dll, const char* name) {
-  HMODULE module = GetModuleHandleW(dll);
-  if (!module) module = LoadLibraryW(dll);
-  return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
-}  // namespace
 
 UINT dpi_of(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -26,7 +21,8 @@ UINT monitor_dpi(HMONITOR monitor) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto get_dpi = system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
   UINT dx = 96, dy = 96;
-  if (!get_dpi || FAILED(get_dpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &dx, &dy))) dx = dpi_of(nullptr);
+  if (!get_dpi || check_hr(get_dpi(monitor, 0 /* MDT_EFFECTIVE_DPI */, &dx, &dy), "GetDpiForMonitor"))
+    dx = dpi_of(nullptr);
   return dx;
 }
 

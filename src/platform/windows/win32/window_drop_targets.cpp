@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/windows/hresult.hpp"
+
 namespace velomarch::windows {
 
 bool WindowDropTargets::register_frame(HWND frame, HWND host, DropEventSink sink) {
   auto* target = new FileDropTarget(frame, std::move(sink));
-  if (FAILED(RegisterDragDrop(frame, target))) {
+  if (check_hr(RegisterDragDrop(frame, target), "RegisterDragDrop")) {
     target->Release();
     return false;
   }
   target_ = target;
   frame_ = frame;
   // A drop over the webview's area lands on the host, not on the frame.
-  if (SUCCEEDED(RegisterDragDrop(host, target))) windows_.push_back(host);
+  if (!check_hr(RegisterDragDrop(host, target), "RegisterDragDrop")) windows_.push_back(host);
   return true;
 }
 
@@ -26,7 +28,7 @@ void WindowDropTargets::claim_children(HWND host) {
         auto* self = reinterpret_cast<WindowDropTargets*>(self_pointer);
         if (std::find(self->windows_.begin(), self->windows_.end(), child) != self->windows_.end()) return TRUE;
         RevokeDragDrop(child);  // the webview's own target, which refuses external drops
-        if (SUCCEEDED(RegisterDragDrop(child, self->target_))) self->windows_.push_back(child);
+        if (!check_hr(RegisterDragDrop(child, self->target_), "RegisterDragDrop")) self->windows_.push_back(child);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(this));

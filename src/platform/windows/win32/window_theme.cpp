@@ -2,6 +2,8 @@
 
 #include <dwmapi.h>
 
+#include "platform/windows/system_function.hpp"
+
 namespace velomarch::windows {
 namespace {
 bool apps_use_dark_mode() {
@@ -19,8 +21,7 @@ bool high_contrast_on() {
 DWORD windows_build() {
   // GetVersionEx lies without a compatibility manifest; ntdll's RtlGetVersion does not.
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
-  auto fn = reinterpret_cast<RtlGetVersionFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  const auto fn = system_function<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
   OSVERSIONINFOW v{sizeof(v)};
   return fn && fn(&v) == 0 ? v.dwBuildNumber : 0;
 }

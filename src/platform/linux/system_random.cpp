@@ -1,11 +1,10 @@
-#ifndef _WIN32
+#include "shell/system_random.hpp"
+
 #include <sys/random.h>
 
 #include <cerrno>
 #include <string>
 #include <system_error>
-
-#include "shell/system_random.hpp"
 
 namespace velomarch::shell {
 
@@ -24,4 +23,3 @@ Status fill_random(std::span<std::uint8_t> out) {
 }
 
 }  // namespace velomarch::shell
-#endif

@@ -1,4 +1,5 @@
-#ifdef _WIN32
+#include "shell/system_random.hpp"
+
 #include <windows.h>
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
@@ -7,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/system_random.hpp"
+#include "platform/windows/system_function.hpp"
 
 namespace velomarch::shell {
 namespace {
@@ -16,11 +17,8 @@ namespace {
 using ProcessPrngFn = BOOL(WINAPI*)(PBYTE data, SIZE_T size);
 
 ProcessPrngFn process_prng() {
-  static const ProcessPrngFn fn = [] {
-    HMODULE module = LoadLibraryExW(L"bcryptprimitives.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!module) return ProcessPrngFn{};
-    return reinterpret_cast<ProcessPrngFn>(reinterpret_cast<void*>(GetProcAddress(module, "ProcessPrng")));
-  }();
+  static const ProcessPrngFn fn = windows::module_function<ProcessPrngFn>(
+      LoadLibraryExW(L"bcryptprimitives.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "ProcessPrng");
   return fn;
 }
 }  // namespace
@@ -46,4 +44,3 @@ Status fill_random(std::span<std::uint8_t> out) {
 }
 
 }  // namespace velomarch::shell
-#endif
