@@ -84,10 +84,10 @@ shell::Result<CallbackId> parse_channel(std::string_view text) {
   return *id;
 }
 
-ArgResult<CallbackId> ChannelArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return ArgError{invalid_type(v, "a string")};
+shell::Result<CallbackId> ChannelArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
   auto id = parse_channel(std::string_view(v.get_string()));
-  if (!id) return ArgError{id.error()};
+  if (!id) return shell::Error{id.error()};
   return id.value();
 }
 

@@ -65,7 +65,7 @@ shell::Result<CallbackId> parse_channel(std::string_view text);
 
 // For extract_arg: a channel argument, failing inside the usual "invalid args" text.
 struct ChannelArg {
-  ArgResult<CallbackId> operator()(const json::value& v) const;
+  shell::Result<CallbackId> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::bridge

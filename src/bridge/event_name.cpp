@@ -25,10 +25,10 @@ shell::Status check_native_event_name(std::string_view name) {
   return shell::Error{"only alphanumeric, '-', '/', ':', '_' permitted for event names: " + std::string(name)};
 }
 
-ArgResult<std::string> EventNameArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return ArgError{invalid_type(v, "a string")};
+shell::Result<std::string> EventNameArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
   std::string name(v.get_string());
-  if (!is_valid_event_name(name)) return ArgError{std::string(kEventNameArgumentError)};
+  if (!is_valid_event_name(name)) return shell::Error{std::string(kEventNameArgumentError)};
   return name;
 }
 

@@ -18,7 +18,7 @@ shell::Status check_native_event_name(std::string_view name);
 
 // For extract_arg: an event name argument.
 struct EventNameArg {
-  ArgResult<std::string> operator()(const json::value& v) const;
+  shell::Result<std::string> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::bridge

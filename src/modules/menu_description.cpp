@@ -11,13 +11,13 @@ namespace {
 // A bounded text; `shown` ones may hold no control character either.
 struct TextArg {
   bool shown = false;
-  ArgResult<std::string> operator()(const json::value& v) const {
-    if (!v.is_string()) return ArgError{invalid_type(v, "a string")};
+  shell::Result<std::string> operator()(const json::value& v) const {
+    if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
     const std::string_view text = v.get_string();
     if (shown) {
-      if (auto s = check_menu_text(text); !s) return ArgError{s.error()};
+      if (auto s = check_menu_text(text); !s) return shell::Error{s.error()};
     } else if (text.size() > kMaxMenuTextBytes) {
-      return ArgError{concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"})};
+      return shell::Error{concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"})};
     }
     return std::string(text);
   }
@@ -27,38 +27,38 @@ std::string in_member(std::string_view member, std::string_view reason) { return
 
 // The member's value converted, nullopt when absent or null.
 template <class T, class Converter = std::conditional_t<std::is_same_v<T, std::string>, TextArg, ArgConverter<T>>>
-ArgResult<std::optional<T>> member(const json::object& o, std::string_view key, Converter convert = {}) {
+shell::Result<std::optional<T>> member(const json::object& o, std::string_view key, Converter convert = {}) {
   const json::value* v = o.if_contains(key);
   if (!v || v->is_null()) return std::optional<T>{};
   auto r = convert(*v);
-  if (!r) return ArgError{in_member(key, r.error())};
+  if (!r) return shell::Error{in_member(key, r.error())};
   return std::optional<T>(std::move(*r));
 }
 
 struct AcceleratorArg {
-  ArgResult<Accelerator> operator()(const json::value& v) const {
-    if (!v.is_string()) return ArgError{invalid_type(v, "a string")};
+  shell::Result<Accelerator> operator()(const json::value& v) const {
+    if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
     auto parsed = parse_accelerator(std::string_view(v.get_string()));
-    if (!parsed) return ArgError{parsed.error()};
+    if (!parsed) return shell::Error{parsed.error()};
     return std::move(parsed).value();
   }
 };
 
 struct HandlerArg {
-  ArgResult<CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
+  shell::Result<CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
 };
 
-#define VM_TAKE(target, expr)                   \
-  do {                                          \
-    auto taken = (expr);                        \
-    if (!taken) return ArgError{taken.error()}; \
-    target = std::move(*taken);                 \
+#define VM_TAKE(target, expr)                       \
+  do {                                              \
+    auto taken = (expr);                            \
+    if (!taken) return shell::Error{taken.error()}; \
+    target = std::move(*taken);                     \
   } while (0)
 
-ArgResult<AboutDescription> read_about(const json::value& v) {
+shell::Result<AboutDescription> read_about(const json::value& v) {
   AboutDescription about;
   if (v.is_null()) return about;
-  if (!v.is_object()) return ArgError{invalid_type(v, "an about record")};
+  if (!v.is_object()) return shell::Error{invalid_type(v, "an about record")};
   const json::object& o = v.get_object();
   AboutRecord& r = about.record;
   VM_TAKE(r.name, member<std::string>(o, "name"));
@@ -67,10 +67,11 @@ ArgResult<AboutDescription> read_about(const json::value& v) {
   std::optional<std::vector<std::string>> authors;
   VM_TAKE(authors, member<std::vector<std::string>>(o, "authors"));
   if (authors) {
-    if (authors->size() > kMaxMenuItemsPerCall) return ArgError{in_member("authors", "too many authors")};
+    if (authors->size() > kMaxMenuItemsPerCall) return shell::Error{in_member("authors", "too many authors")};
     for (const auto& author : *authors)
       if (author.size() > kMaxMenuTextBytes)
-        return ArgError{in_member("authors", concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"}))};
+        return shell::Error{
+            in_member("authors", concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"}))};
     r.authors = std::move(*authors);
   }
   VM_TAKE(r.comments, member<std::string>(o, "comments"));
@@ -84,7 +85,7 @@ ArgResult<AboutDescription> read_about(const json::value& v) {
 }
 
 // `item` of a Predefined entry: its name, or an object naming it with its value ({"About": {...}}).
-ArgResult<ItemDescription> read_predefined(const json::value& v, ItemDescription d) {
+shell::Result<ItemDescription> read_predefined(const json::value& v, ItemDescription d) {
   std::string_view name;
   const json::value* value = nullptr;
   if (v.is_string()) {
@@ -94,14 +95,14 @@ ArgResult<ItemDescription> read_predefined(const json::value& v, ItemDescription
     name = entry.key();
     value = &entry.value();
   } else {
-    return ArgError{in_member("item", invalid_type(v, "a predefined item name"))};
+    return shell::Error{in_member("item", invalid_type(v, "a predefined item name"))};
   }
   auto predefined = predefined_from_name(name);
-  if (!predefined) return ArgError{in_member("item", concat({"unknown predefined item `", name, "`"}))};
+  if (!predefined) return shell::Error{in_member("item", concat({"unknown predefined item `", name, "`"}))};
   d.predefined = *predefined;
   if (*predefined == Predefined::About) {
     auto about = read_about(value ? *value : json::value(nullptr));
-    if (!about) return ArgError{in_member("item", about.error())};
+    if (!about) return shell::Error{in_member("item", about.error())};
     d.about = std::move(*about);
   }
   return d;
@@ -109,10 +110,10 @@ ArgResult<ItemDescription> read_predefined(const json::value& v, ItemDescription
 
 // The kind of a child description, which the page API sends without one: named by `kind`, or
 // told by the members it has.
-ArgResult<MenuKind> child_kind(const json::object& o) {
+shell::Result<MenuKind> child_kind(const json::object& o) {
   if (const json::value* k = o.if_contains("kind")) {
     auto kind = MenuKindArg{}(*k);
-    if (!kind) return ArgError{in_member("kind", kind.error())};
+    if (!kind) return shell::Error{in_member("kind", kind.error())};
     return *kind;
   }
   if (o.contains("item")) return MenuKind::Predefined;
@@ -132,34 +133,35 @@ struct Budget {
   }
 };
 
-ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth, Budget& budget);
+shell::Result<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth, Budget& budget);
 
-ArgResult<ItemDescription> read_child(const json::value& v, std::size_t depth, Budget& budget) {
-  if (auto s = budget.take(); !s) return ArgError{s.error()};
+shell::Result<ItemDescription> read_child(const json::value& v, std::size_t depth, Budget& budget) {
+  if (auto s = budget.take(); !s) return shell::Error{s.error()};
   if (v.is_array()) {
     auto reference = ItemReferenceArg{}(v);
-    if (!reference) return ArgError{reference.error()};
+    if (!reference) return shell::Error{reference.error()};
     ItemDescription d;
     d.reference = *reference;
     d.kind = reference->kind;
     return d;
   }
-  if (!v.is_object()) return ArgError{invalid_type(v, "a menu item reference or description")};
+  if (!v.is_object()) return shell::Error{invalid_type(v, "a menu item reference or description")};
   auto kind = child_kind(v.get_object());
-  if (!kind) return ArgError{kind.error()};
-  if (*kind == MenuKind::Menu) return ArgError{"a Menu cannot be an item of another menu"};
+  if (!kind) return shell::Error{kind.error()};
+  if (*kind == MenuKind::Menu) return shell::Error{"a Menu cannot be an item of another menu"};
   return read_description(v, *kind, depth + 1, budget);
 }
 
-ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth, Budget& budget) {
-  if (depth > kMaxMenuDepth) return ArgError{"menu items nest too deeply"};
+shell::Result<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth,
+                                                Budget& budget) {
+  if (depth > kMaxMenuDepth) return shell::Error{"menu items nest too deeply"};
   ItemDescription d;
   d.kind = kind;
   if (v.is_null()) {
-    if (kind == MenuKind::Predefined) return ArgError{in_member("item", "a Predefined item needs one")};
+    if (kind == MenuKind::Predefined) return shell::Error{in_member("item", "a Predefined item needs one")};
     return d;
   }
-  if (!v.is_object()) return ArgError{invalid_type(v, "a menu item description")};
+  if (!v.is_object()) return shell::Error{invalid_type(v, "a menu item description")};
   const json::object& o = v.get_object();
   VM_TAKE(d.id, member<std::string>(o, "id"));
   VM_TAKE(d.text, member<std::string>(o, "text", TextArg{true}));
@@ -169,16 +171,16 @@ ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind,
   VM_TAKE(d.icon, member<ResourceId>(o, "icon"));
   VM_TAKE(d.handler, member<CallbackId>(o, "handler", HandlerArg{}));
   if (const json::value* items = o.if_contains("items"); items && !items->is_null()) {
-    if (!items->is_array()) return ArgError{in_member("items", invalid_type(*items, "a sequence"))};
+    if (!items->is_array()) return shell::Error{in_member("items", invalid_type(*items, "a sequence"))};
     for (std::size_t i = 0; i < items->get_array().size(); ++i) {
       auto child = read_child(items->get_array()[i], depth, budget);
-      if (!child) return ArgError{in_member("items", concat({"item ", std::to_string(i), ": ", child.error()}))};
+      if (!child) return shell::Error{in_member("items", concat({"item ", std::to_string(i), ": ", child.error()}))};
       d.items.push_back(std::move(*child));
     }
   }
   if (kind == MenuKind::Predefined) {
     const json::value* item = o.if_contains("item");
-    if (!item || item->is_null()) return ArgError{in_member("item", "a Predefined item needs one")};
+    if (!item || item->is_null()) return shell::Error{in_member("item", "a Predefined item needs one")};
     return read_predefined(*item, std::move(d));
   }
   return d;
@@ -188,7 +190,7 @@ ArgResult<ItemDescription> read_description(const json::value& v, MenuKind kind,
 
 }  // namespace
 
-ArgResult<ItemDescription> read_item_description(const json::value& v, MenuKind kind) {
+shell::Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind) {
   Budget budget;
   (void)budget.take();
   return read_description(v, kind, 0, budget);
@@ -205,34 +207,34 @@ shell::Status check_menu_text(std::string_view text) {
   return {};
 }
 
-ArgResult<MenuKind> MenuKindArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return ArgError{invalid_type(v, "a menu item kind")};
+shell::Result<MenuKind> MenuKindArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return shell::Error{invalid_type(v, "a menu item kind")};
   const std::string_view name = v.get_string();
   if (auto kind = menu_kind_from_name(name)) return *kind;
-  return ArgError{concat(
+  return shell::Error{concat(
       {"unknown variant `", name, "`, expected one of `Menu`, `MenuItem`, `Predefined`, `Submenu`, `Check`, `Icon`"})};
 }
 
-ArgResult<ItemReference> ItemReferenceArg::operator()(const json::value& v) const {
-  if (!v.is_array()) return ArgError{invalid_type(v, "a menu item reference [rid, kind]")};
+shell::Result<ItemReference> ItemReferenceArg::operator()(const json::value& v) const {
+  if (!v.is_array()) return shell::Error{invalid_type(v, "a menu item reference [rid, kind]")};
   if (v.get_array().size() != 2)
-    return ArgError{concat(
+    return shell::Error{concat(
         {"invalid length ", std::to_string(v.get_array().size()), ", expected a menu item reference [rid, kind]"})};
   auto rid = ArgConverter<ResourceId>{}(v.get_array()[0]);
-  if (!rid) return ArgError{rid.error()};
+  if (!rid) return shell::Error{rid.error()};
   auto kind = MenuKindArg{}(v.get_array()[1]);
-  if (!kind) return ArgError{kind.error()};
+  if (!kind) return shell::Error{kind.error()};
   return ItemReference{*rid, *kind};
 }
 
-ArgResult<std::vector<ItemReference>> ItemReferencesArg::operator()(const json::value& v) const {
-  if (!v.is_array()) return ArgError{invalid_type(v, "a sequence")};
+shell::Result<std::vector<ItemReference>> ItemReferencesArg::operator()(const json::value& v) const {
+  if (!v.is_array()) return shell::Error{invalid_type(v, "a sequence")};
   if (v.get_array().size() > kMaxMenuItemsPerCall)
-    return ArgError{concat({"a call may add at most ", std::to_string(kMaxMenuItemsPerCall), " menu items"})};
+    return shell::Error{concat({"a call may add at most ", std::to_string(kMaxMenuItemsPerCall), " menu items"})};
   std::vector<ItemReference> out;
   for (const auto& item : v.get_array()) {
     auto r = ItemReferenceArg{}(item);
-    if (!r) return ArgError{r.error()};
+    if (!r) return shell::Error{r.error()};
     out.push_back(*r);
   }
   return out;

@@ -52,17 +52,17 @@ struct ItemDescription {
 };
 
 // The description of a new item of `kind`; null describes an item with every default.
-ArgResult<ItemDescription> read_item_description(const json::value& v, MenuKind kind);
+shell::Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind);
 
 // A kind text, failing with serde's wording for an unknown variant.
 struct MenuKindArg {
-  ArgResult<MenuKind> operator()(const json::value& v) const;
+  shell::Result<MenuKind> operator()(const json::value& v) const;
 };
 struct ItemReferenceArg {
-  ArgResult<ItemReference> operator()(const json::value& v) const;
+  shell::Result<ItemReference> operator()(const json::value& v) const;
 };
 struct ItemReferencesArg {
-  ArgResult<std::vector<ItemReference>> operator()(const json::value& v) const;
+  shell::Result<std::vector<ItemReference>> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::modules

@@ -13,17 +13,17 @@ namespace velomarch::modules {
 
 // The argument `key` of the call, converted as extract_arg does (std::optional<T> for optional keys).
 template <class T>
-ArgResult<T> arg(const shell::Invocation& call, std::string_view key) {
+shell::Result<T> arg(const shell::Invocation& call, std::string_view key) {
   return extract_arg<T>(call.call.body, call.command, key);
 }
 template <class T, class Converter>
-ArgResult<T> arg(const shell::Invocation& call, std::string_view key, Converter&& convert) {
+shell::Result<T> arg(const shell::Invocation& call, std::string_view key, Converter&& convert) {
   return extract_arg<T>(call.call.body, call.command, key, std::forward<Converter>(convert));
 }
 
 // Answers with the argument's failure; true when there was one.
 template <class T>
-bool failed(shell::Invocation& call, const ArgResult<T>& result) {
+bool failed(shell::Invocation& call, const shell::Result<T>& result) {
   if (result) return false;
   std::move(call.reply).fail(result.error());
   return true;

@@ -34,11 +34,11 @@ std::optional<AppFolder> app_folder(BaseDirectory directory) {
 }
 
 struct DirectoryConverter {
-  ArgResult<BaseDirectory> operator()(const json::value& v) const {
+  shell::Result<BaseDirectory> operator()(const json::value& v) const {
     auto number = ArgConverter<std::uint16_t>{}(v);
-    if (!number) return ArgError{number.error()};
+    if (!number) return shell::Error{number.error()};
     if (*number < kFirstBaseDirectory || *number > kLastBaseDirectory)
-      return ArgError{invalid_value(describe_unexpected(v), "a base directory number from 1 to 23")};
+      return shell::Error{invalid_value(describe_unexpected(v), "a base directory number from 1 to 23")};
     return static_cast<BaseDirectory>(*number);
   }
 };
