@@ -41,9 +41,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # Its own prefix and displays, so it can run beside the Windows tier.
 start_wine_session "$BUILD/bench-wine-prefix" 170 199
-STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
-wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
-wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$STANDIN")" /f
+register_runtime_at 'HKCU\Software\Microsoft\EdgeUpdate' 143.0.3650.58 "$(winepath -w "$STANDIN")"
 export VELOMARCH_STANDIN_TIMING=1
 
 path_of() { [ "$1" = exe ] && echo "$EXE_PATH" || echo "$FLOOR_PATH"; }

@@ -31,16 +31,12 @@ source "$ROOT/tests/windows/check_packaging_marker.sh"
 source "$ROOT/tests/windows/standin_sessions.sh"
 
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
-STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 
 # Registers the stand-in the way EdgeUpdate registers a runtime, under `root` (HKCU or the 32-bit
 # view of HKLM), then runs the loader tests against it.
 loader_scenario() {
   local scenario=$1 root=$2
-  if [ -n "$root" ]; then
-    wine_reg add "$root\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
-    wine_reg add "$root\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
-  fi
+  [ -z "$root" ] || register_runtime_at "$root" 143.0.3650.58 "$STANDIN_WIN"
   VELOMARCH_RUNTIME_SCENARIO=$scenario VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
     timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
   if [ "$scenario" = per-user ]; then
@@ -58,10 +54,8 @@ both_scopes_scenario() {
   rm -rf "$user_copy"
   mkdir -p "$user_copy"
   cp -r "$STANDIN/." "$user_copy/"
-  wine_reg add "$machine\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
-  wine_reg add "$machine\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
-  wine_reg add "$user\\Clients\\$STABLE" /v pv /d 142.0.3595.94 /f
-  wine_reg add "$user\\ClientState\\$STABLE" /v EBWebView /d "$(winepath -w "$user_copy")" /f
+  register_runtime_at "$machine" 143.0.3650.58 "$STANDIN_WIN"
+  register_runtime_at "$user" 142.0.3595.94 "$(winepath -w "$user_copy")"
   VELOMARCH_RUNTIME_SCENARIO=both VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" \
     timeout 120 wine "$WIN_TESTS" --gtest_brief=1 --gtest_filter='Loader.*'
   wine_reg delete "$machine" /f
@@ -88,8 +82,7 @@ WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$STANDIN_WIN" loader_scenario fixed ''
 
 # The loader's overrides (variables, policies, release channels) and the folders that are no runtime.
 source "$ROOT/tests/windows/loader_overrides_session.sh"
-wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
-wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
+register_runtime_at 'HKCU\Software\Microsoft\EdgeUpdate' 143.0.3650.58 "$STANDIN_WIN"
 check_loader_overrides
 wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f
 check_loader_folders

@@ -20,7 +20,6 @@ PACKED_EXE="$BUILD/installer/package/velomarch.exe"
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 BOOTSTRAPPER="$BUILD/tests/windows/bootstrapper_standin/MicrosoftEdgeWebview2Setup.exe"
 SIGNER="CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
-STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\velomarch.com.app-windows'
 
 export WINEPREFIX="$BUILD/installer-wine-prefix"
@@ -141,8 +140,7 @@ unix_folder() { winepath -u "$(wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')
 reg_value() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 
 register_runtime() {
-  wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\$STABLE" /v pv /d 143.0.3650.58 /f
-  wine_reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$STABLE" /v EBWebView /d "$STANDIN_WIN" /f
+  register_runtime_at 'HKCU\Software\Microsoft\EdgeUpdate' 143.0.3650.58 "$STANDIN_WIN"
 }
 unregister_runtime() { wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f; }
 

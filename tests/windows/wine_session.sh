@@ -89,6 +89,16 @@ wine_reg() {
   fail "wine reg $*: $(echo "$output" | tr -d '\r')"
 }
 
+# The stable channel's client id, under which Microsoft's loader finds an installed runtime.
+STABLE='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+
+# Registers FOLDER (a Windows path) as the stable runtime VERSION under ROOT, an EdgeUpdate key,
+# the way EdgeUpdate does.
+register_runtime_at() {
+  wine_reg add "$1\\Clients\\$STABLE" /v pv /d "$2" /f
+  wine_reg add "$1\\ClientState\\$STABLE" /v EBWebView /d "$3" /f
+}
+
 windows_named() { xdotool search --name "$1" 2>/dev/null || true; }
 
 # Waits until `log` has a line containing `text` (fixed string); fails fast once `pid` has ended.
