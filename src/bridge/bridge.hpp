@@ -10,10 +10,10 @@
 #include "bridge/channel.hpp"
 #include "bridge/channel_data_queue.hpp"
 #include "bridge/event_bus.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/application.hpp"
 #include "shell/page_call.hpp"
 #include "shell/reply_route.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::bridge {

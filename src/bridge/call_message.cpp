@@ -5,8 +5,6 @@
 
 namespace velomarch::bridge {
 namespace {
-using shell::Error;
-using shell::Result;
 
 std::string missing_field(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 

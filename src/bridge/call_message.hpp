@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.hpp"
 #include "shell/page_call.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::bridge {
 
@@ -23,7 +23,7 @@ struct CallMessage {
 };
 
 // The message, or the parser's message (serde-style: "missing field `cmd`", "invalid type: ...").
-shell::Result<CallMessage> parse_call_message(std::string_view text);
+Result<CallMessage> parse_call_message(std::string_view text);
 
 // What the page is told when a message does not parse: "console.error(<message as a JSON string>)".
 std::string console_error_script(std::string_view message);

@@ -77,17 +77,17 @@ void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, 
   });
 }
 
-shell::Result<CallbackId> parse_channel(std::string_view text) {
-  if (text.substr(0, kChannelPrefix.size()) != kChannelPrefix) return shell::Error{"invalid channel string"};
+Result<CallbackId> parse_channel(std::string_view text) {
+  if (text.substr(0, kChannelPrefix.size()) != kChannelPrefix) return Error{"invalid channel string"};
   auto id = parse_u32_decimal(text.substr(kChannelPrefix.size()));
-  if (!id) return shell::Error{"invalid channel ID"};
+  if (!id) return Error{"invalid channel ID"};
   return *id;
 }
 
-shell::Result<CallbackId> ChannelArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
+Result<CallbackId> ChannelArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return Error{invalid_type(v, "a string")};
   auto id = parse_channel(std::string_view(v.get_string()));
-  if (!id) return shell::Error{id.error()};
+  if (!id) return Error{id.error()};
   return id.value();
 }
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "bridge/channel_data_queue.hpp"
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/command_args.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::bridge {
@@ -61,11 +61,11 @@ VELOMARCH_ANY_THREAD void send_on_callback_channel(shell::Webview& webview, Chan
                                                    ChannelBody body, shell::DocumentNumber document = 0);
 
 // "__CHANNEL__:<id>": fails with "invalid channel string" or "invalid channel ID".
-shell::Result<CallbackId> parse_channel(std::string_view text);
+Result<CallbackId> parse_channel(std::string_view text);
 
 // For extract_arg: a channel argument, failing inside the usual "invalid args" text.
 struct ChannelArg {
-  shell::Result<CallbackId> operator()(const json::value& v) const;
+  Result<CallbackId> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::bridge

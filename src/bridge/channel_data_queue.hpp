@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "core/thread_affinity.hpp"
 #include "shell/page_call.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::bridge {

@@ -36,7 +36,7 @@ EventExtension::EventExtension(const PageScriptTemplates& scripts, std::shared_p
   add_command("emit_to", [this](shell::Invocation&& call) { emit(std::move(call), true); });
 }
 
-shell::Status EventExtension::set_up(shell::Application& app, const json::value&) {
+Status EventExtension::set_up(shell::Application& app, const json::value&) {
   timer_ = std::make_shared<LoopTimer>(app.loop());
   bus_->set_close_enforcement(
       [timer = std::weak_ptr<LoopTimer>(timer_)](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -69,7 +69,7 @@ void EventExtension::listen(shell::Invocation&& call) {
   const std::string script = shell::render_script(listen_registry_template_, values);
   // Recorded only once the page has its entry, so no emit names an id the page does not know yet.
   webview->evaluate_script(script, [bus = bus_, call = std::move(call), event = std::move(*event),
-                                    target = std::move(*target), id](shell::Result<std::string> done) mutable {
+                                    target = std::move(*target), id](Result<std::string> done) mutable {
     if (!done) return std::move(call.reply).fail(done.error());
     bus->record(call.webview_label, call.window_label, std::move(event), id, std::move(target), call.document);
     std::move(call.reply).reply(CallOutcome::ok_value(id));

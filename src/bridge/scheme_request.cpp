@@ -10,7 +10,6 @@
 
 namespace velomarch::bridge {
 namespace {
-using shell::Error;
 
 // The headers a call is read from, found in one pass over the request's headers: cheaper than a
 // map lookup for each, as the names differ in length and most comparisons end there.
@@ -46,7 +45,7 @@ constexpr CallbackHeader kCallbackHeader{"missing Shell-Callback header",
 constexpr CallbackHeader kErrorHeader{"missing Shell-Error header", "Shell error header value must be a string",
                                       "Shell error header value must be a numeric string"};
 
-shell::Result<CallbackId> read_callback(const std::string* value, const CallbackHeader& h) {
+Result<CallbackId> read_callback(const std::string* value, const CallbackHeader& h) {
   if (!value) return Error{std::string(h.missing)};
   // A number is visible text, so the text check is needed only to name what is wrong.
   if (auto id = parse_u32_decimal(*value)) return *id;
@@ -54,7 +53,7 @@ shell::Result<CallbackId> read_callback(const std::string* value, const Callback
   return Error{std::string(h.not_numeric)};
 }
 
-shell::Result<CallBody> read_body(const MediaType& type, RawBytes& body) {
+Result<CallBody> read_body(const MediaType& type, RawBytes& body) {
   if (type.is("application", "octet-stream")) return CallBody{std::move(body)};
   if (type.is("application", "json")) {
     // Calls without arguments send "{}"; they need no parser.
@@ -89,7 +88,7 @@ std::string command_key_from_url(std::string_view url) {
   return repair_utf8(key);
 }
 
-shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {
+Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {
   PageCall call;
   call.cmd = command_key_from_url(request.url);
 

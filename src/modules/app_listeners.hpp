@@ -11,7 +11,7 @@
 
 #include "bridge/channel.hpp"
 #include "core/json.hpp"
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::modules {
 

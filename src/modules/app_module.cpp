@@ -27,7 +27,7 @@ class AppModule final : public shell::CommandExtension {
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     app_ = &app;
     return {};
   }

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxMenuTextBytes = 1024;
 
 // Shown text: fails, naming the reason, when longer than kMaxMenuTextBytes or holding a control
 // character (C0, DEL or C1), which would change how the platform lays the item out.
-shell::Status check_menu_text(std::string_view text);
+Status check_menu_text(std::string_view text);
 
 // [rid, kind]: an item that already exists.
 struct ItemReference {
@@ -52,17 +52,17 @@ struct ItemDescription {
 };
 
 // The description of a new item of `kind`; null describes an item with every default.
-shell::Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind);
+Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind);
 
 // A kind text, failing with serde's wording for an unknown variant.
 struct MenuKindArg {
-  shell::Result<MenuKind> operator()(const json::value& v) const;
+  Result<MenuKind> operator()(const json::value& v) const;
 };
 struct ItemReferenceArg {
-  shell::Result<ItemReference> operator()(const json::value& v) const;
+  Result<ItemReference> operator()(const json::value& v) const;
 };
 struct ItemReferencesArg {
-  shell::Result<std::vector<ItemReference>> operator()(const json::value& v) const;
+  Result<std::vector<ItemReference>> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::modules

@@ -34,11 +34,11 @@ std::optional<AppFolder> app_folder(BaseDirectory directory) {
 }
 
 struct DirectoryConverter {
-  shell::Result<BaseDirectory> operator()(const json::value& v) const {
+  Result<BaseDirectory> operator()(const json::value& v) const {
     auto number = ArgConverter<std::uint16_t>{}(v);
-    if (!number) return shell::Error{number.error()};
+    if (!number) return Error{number.error()};
     if (*number < kFirstBaseDirectory || *number > kLastBaseDirectory)
-      return shell::Error{invalid_value(describe_unexpected(v), "a base directory number from 1 to 23")};
+      return Error{invalid_value(describe_unexpected(v), "a base directory number from 1 to 23")};
     return static_cast<BaseDirectory>(*number);
   }
 };
@@ -71,7 +71,7 @@ class PathModule final : public shell::CommandExtension {
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     identifier_ = app.context().config.identifier;
     return {};
   }
@@ -107,15 +107,15 @@ class PathModule final : public shell::CommandExtension {
 
 }  // namespace
 
-shell::Result<std::string> resolve_directory(const PathPlatform& platform, std::string_view identifier,
-                                             BaseDirectory directory, std::optional<std::string_view> path) {
+Result<std::string> resolve_directory(const PathPlatform& platform, std::string_view identifier,
+                                      BaseDirectory directory, std::optional<std::string_view> path) {
   // Windows has no folder for these; the development host answers as Windows does.
   if (directory == BaseDirectory::Executable || directory == BaseDirectory::Font || directory == BaseDirectory::Runtime)
-    return shell::Error{std::string(kUnknownPath)};
+    return Error{std::string(kUnknownPath)};
   const char sep = platform.separator();
   const auto app = app_folder(directory);
   auto folder = platform.folder(app ? app->base : directory);
-  if (!folder || folder->empty()) return shell::Error{std::string(kUnknownPath)};
+  if (!folder || folder->empty()) return Error{std::string(kUnknownPath)};
   if (app) {
     folder->append(1, sep).append(identifier);
     if (app->logs) folder->append(1, sep).append("logs");
@@ -123,7 +123,7 @@ shell::Result<std::string> resolve_directory(const PathPlatform& platform, std::
   if (directory != BaseDirectory::Resource || !path) return *std::move(folder);
 
   auto components = resource_components(*path);
-  if (!components) return shell::Error{components.error()};
+  if (!components) return Error{components.error()};
   for (const auto& component : components.value()) folder->append(1, sep).append(component);
   return *std::move(folder);
 }

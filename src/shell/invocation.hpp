@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "access/access_table.hpp"
+#include "core/unique_function.hpp"
 #include "shell/page_call.hpp"
 #include "shell/reply_route.hpp"
-#include "shell/unique_function.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::shell {

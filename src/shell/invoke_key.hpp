@@ -2,7 +2,7 @@
 // The per-process invoke key: 16 random bytes in Z85, 20 characters without quotes or backslashes.
 #include <string>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 #include "shell/system_random.hpp"
 
 namespace velomarch::shell {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "core/thread_affinity.hpp"
+#include "core/unique_function.hpp"
 #include "shell/page_call.hpp"
-#include "shell/thread_affinity.hpp"
-#include "shell/unique_function.hpp"
 
 namespace velomarch::shell {
 

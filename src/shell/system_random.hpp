@@ -4,7 +4,7 @@
 #include <functional>
 #include <span>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velomarch::shell {
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
+#include "core/unique_function.hpp"
 #include "core/url.hpp"
 #include "shell/geometry.hpp"
 #include "shell/page_call.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
-#include "shell/unique_function.hpp"
 
 namespace velomarch::shell {
 

@@ -127,12 +127,12 @@ TEST(ExtractBytesPayload, FailsForEveryKind) {
 }
 
 // A converter of the kind extensions bring for their own argument types.
-shell::Result<std::string> event_name(const json::value& v) {
+Result<std::string> event_name(const json::value& v) {
   auto s = ArgConverter<std::string>{}(v);
   if (!s) return s;
   for (char c : *s)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '/' && c != ':' && c != '_')
-      return shell::Error{"Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."};
+      return Error{"Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."};
   return s;
 }
 

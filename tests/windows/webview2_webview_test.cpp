@@ -286,7 +286,7 @@ TEST_F(WebView2WebviewTest, ScriptsFromWorkerThreadsAreEvaluatedOnTheLoopThread)
   std::vector<std::string> results;
   std::thread worker([&] {
     webview_->evaluate_script("first()");
-    webview_->evaluate_script("second()", [&](shell::Result<std::string> result) {
+    webview_->evaluate_script("second()", [&](Result<std::string> result) {
       results.push_back(result ? result.value() : "error: " + result.error());
       loop_.request_exit(0);
     });
@@ -301,7 +301,7 @@ TEST_F(WebView2WebviewTest, ScriptsFromWorkerThreadsAreEvaluatedOnTheLoopThread)
 TEST_F(WebView2WebviewTest, ScriptsForAClosedWebviewFailTheirCallback) {
   webview_->close();
   std::vector<std::string> errors;
-  webview_->evaluate_script("late()", [&](shell::Result<std::string> result) {
+  webview_->evaluate_script("late()", [&](Result<std::string> result) {
     if (!result) errors.push_back(result.error());
   });
   EXPECT_TRUE(controller_->core->scripts.empty());

@@ -51,9 +51,9 @@ void ChromiumWebview::evaluate_script(std::string script, shell::EvaluationDone 
   auto shared = std::make_shared<shell::EvaluationDone>(std::move(done));
   page_->evaluate(script, [shared](Evaluation evaluation) {
     if (evaluation.ok) {
-      (*shared)(shell::Result<std::string>(std::move(evaluation.json)));
+      (*shared)(Result<std::string>(std::move(evaluation.json)));
     } else {
-      (*shared)(shell::Result<std::string>(shell::Error{std::move(evaluation.error)}));
+      (*shared)(Result<std::string>(Error{std::move(evaluation.error)}));
     }
   });
 }

@@ -425,7 +425,7 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
   run_on_loop([self = weak_from_this(), script = std::move(script), done = std::move(done)]() mutable {
     auto webview = self.lock();
     if (!webview || !*webview->alive_ || !webview->webview_) {
-      if (done) done(shell::Error{"the webview is gone"});
+      if (done) done(Error{"the webview is gone"});
       return;
     }
     auto shared_done = std::make_shared<shell::EvaluationDone>(std::move(done));
@@ -433,12 +433,12 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
         windows::widen(script).c_str(), make_handler<ExecuteScriptDone>([shared_done](HRESULT result, LPCWSTR json) {
                                           if (!*shared_done) return S_OK;
                                           if (check_hr(result, "ExecuteScript"))
-                                            (*shared_done)(shell::Error{describe_hresult(result)});
+                                            (*shared_done)(Error{describe_hresult(result)});
                                           else
                                             (*shared_done)(json ? windows::narrow(json) : std::string("null"));
                                           return S_OK;
                                         }).get());
-    if (check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(shell::Error{describe_hresult(hr)});
+    if (check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(Error{describe_hresult(hr)});
   });
 }
 
