@@ -20,10 +20,10 @@ Result<std::string> string_field(const json::object& o, std::string_view name) {
   return std::string(v->get_string());
 }
 
-Result<CallbackId> callback_field(const json::object& o, std::string_view name) {
+Result<wire::CallbackId> callback_field(const json::object& o, std::string_view name) {
   const json::value* v = field(o, name);
   if (!v) return Error{missing_field(name)};
-  auto id = ArgConverter<CallbackId>{}(*v);
+  auto id = ArgConverter<wire::CallbackId>{}(*v);
   if (!id) return Error{id.error()};
   return *id;
 }

@@ -4,19 +4,19 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
 struct CallOptions {
-  HeaderMap headers;
+  wire::HeaderMap headers;
   bool custom_protocol_ipc_blocked = false;  // "customProtocolIpcBlocked"
 };
 
 struct CallMessage {
   std::string cmd;
-  CallbackId callback = 0;
-  CallbackId error = 0;
+  wire::CallbackId callback = 0;
+  wire::CallbackId error = 0;
   CallOptions options;
   json::value payload;
   std::string invoke_key;  // "__SHELL_INVOKE_KEY__"

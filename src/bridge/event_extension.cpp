@@ -49,13 +49,13 @@ Status EventExtension::set_up(shell::Application& app, const json::value&) {
 }
 
 void EventExtension::listen(shell::Invocation&& call) {
-  const CallBody& body = call.call.body;
+  const wire::CallBody& body = call.call.body;
   // Checked one at a time: the first failure is the one reported.
   auto event = extract_arg<std::string>(body, call.command, "event", EventNameArg{});
   if (failed(call, event)) return;
   auto target = extract_arg<ListenerTarget>(body, call.command, "target", ListenerTargetArg{});
   if (failed(call, target)) return;
-  auto handler = extract_arg<CallbackId>(body, call.command, "handler");
+  auto handler = extract_arg<wire::CallbackId>(body, call.command, "handler");
   if (failed(call, handler)) return;
   auto webview = call.webview.lock();
   if (!webview) return std::move(call.reply).fail("webview not found");
@@ -72,7 +72,7 @@ void EventExtension::listen(shell::Invocation&& call) {
                                     target = std::move(*target), id](Result<std::string> done) mutable {
     if (!done) return std::move(call.reply).fail(done.error());
     bus->record(call.webview_label, call.window_label, std::move(event), id, std::move(target), call.document);
-    std::move(call.reply).reply(CallOutcome::ok_value(id));
+    std::move(call.reply).reply(wire::CallOutcome::ok_value(id));
   });
 }
 
@@ -82,11 +82,11 @@ void EventExtension::unlisten(shell::Invocation&& call) {
   auto id = extract_arg<EventId>(call.call.body, call.command, "eventId");
   if (failed(call, id)) return;
   bus_->remove(call.webview_label, *event, *id);
-  std::move(call.reply).reply(CallOutcome::ok_json("null"));
+  std::move(call.reply).reply(wire::CallOutcome::ok_json("null"));
 }
 
 void EventExtension::emit(shell::Invocation&& call, bool with_target) {
-  const CallBody& body = call.call.body;
+  const wire::CallBody& body = call.call.body;
   ListenerTarget target = ListenerTarget::any();
   if (with_target) {
     auto t = extract_arg<ListenerTarget>(body, call.command, "target", ListenerTargetArg{});
@@ -98,7 +98,7 @@ void EventExtension::emit(shell::Invocation&& call, bool with_target) {
   auto payload = extract_arg<std::optional<json::value>>(body, call.command, "payload");
   if (failed(call, payload)) return;
   bus_->deliver(target, *event, payload->has_value() ? json::serialize(**payload) : std::string("null"));
-  std::move(call.reply).reply(CallOutcome::ok_json("null"));
+  std::move(call.reply).reply(wire::CallOutcome::ok_json("null"));
 }
 
 }  // namespace velomarch::bridge

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "shell/page_call.hpp"
 #include "shell/webview.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
@@ -16,6 +16,6 @@ std::string command_key_from_url(std::string_view url);
 
 // The page call, or the text of the 500 answer: the first failing check, in a fixed order
 // (content type, invoke key, origin, callback, error, body).
-Result<PageCall> parse_scheme_request(shell::SchemeRequest request);
+Result<wire::PageCall> parse_scheme_request(shell::SchemeRequest request);
 
 }  // namespace velomarch::bridge

@@ -6,7 +6,7 @@
 
 namespace velomarch::modules {
 
-ActivationHandler MenuBuilder::channel_handler(const shell::Invocation& call, CallbackId id) const {
+ActivationHandler MenuBuilder::channel_handler(const shell::Invocation& call, wire::CallbackId id) const {
   auto channel = std::make_shared<bridge::Channel>(id, call.webview, queue_, call.document);
   return [channel](const std::string& item_id) { channel->send_json(json_quote(item_id)); };
 }

@@ -26,7 +26,7 @@ class MenuBuilder {
         generated_ids_(generated_ids) {}
 
   // Sends the id of the activated item on the calling webview's channel `id`.
-  ActivationHandler channel_handler(const shell::Invocation& call, CallbackId id) const;
+  ActivationHandler channel_handler(const shell::Invocation& call, wire::CallbackId id) const;
 
   // Builds the item and its new children; they join the resource table only when all of it has
   // been built, so a failure leaves nothing behind. Children without a handler of their own use

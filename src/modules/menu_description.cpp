@@ -45,7 +45,7 @@ struct AcceleratorArg {
 };
 
 struct HandlerArg {
-  Result<CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
+  Result<wire::CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
 };
 
 #define VM_TAKE(target, expr)                \
@@ -167,7 +167,7 @@ Result<ItemDescription> read_description(const json::value& v, MenuKind kind, st
   VM_TAKE(d.checked, member<bool>(o, "checked"));
   VM_TAKE(d.accelerator, member<Accelerator>(o, "accelerator", AcceleratorArg{}));
   VM_TAKE(d.icon, member<ResourceId>(o, "icon"));
-  VM_TAKE(d.handler, member<CallbackId>(o, "handler", HandlerArg{}));
+  VM_TAKE(d.handler, member<wire::CallbackId>(o, "handler", HandlerArg{}));
   if (const json::value* items = o.if_contains("items"); items && !items->is_null()) {
     if (!items->is_array()) return Error{in_member("items", invalid_type(*items, "a sequence"))};
     for (std::size_t i = 0; i < items->get_array().size(); ++i) {

@@ -12,7 +12,7 @@
 #include "modules/menu_accelerator.hpp"
 #include "modules/menu_item.hpp"
 #include "shell/command_args.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::modules {
 
@@ -48,7 +48,7 @@ struct ItemDescription {
   std::optional<Predefined> predefined;
   std::optional<AboutDescription> about;
   std::vector<ItemDescription> items;
-  std::optional<CallbackId> handler;  // its own channel; otherwise the one of the "new" call
+  std::optional<wire::CallbackId> handler;  // its own channel; otherwise the one of the "new" call
 };
 
 // The description of a new item of `kind`; null describes an item with every default.

@@ -133,7 +133,7 @@ class MenuModule final : public shell::CommandExtension {
     if (failed(call, kind)) return;
     auto options = arg<std::optional<json::value>>(call, "options");
     if (failed(call, options)) return;
-    auto handler = arg<CallbackId>(call, "handler", bridge::ChannelArg{});
+    auto handler = arg<wire::CallbackId>(call, "handler", bridge::ChannelArg{});
     if (failed(call, handler)) return;
     auto description = read_item_description(options->value_or(nullptr), *kind);
     if (!description)

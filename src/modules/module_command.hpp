@@ -30,9 +30,9 @@ bool failed(shell::Invocation& call, const Result<T>& result) {
 }
 
 inline void reply_value(shell::Invocation& call, const json::value& value) {
-  std::move(call.reply).reply(CallOutcome::ok_value(value));
+  std::move(call.reply).reply(wire::CallOutcome::ok_value(value));
 }
-inline void reply_null(shell::Invocation& call) { std::move(call.reply).reply(CallOutcome::ok_json("null")); }
+inline void reply_null(shell::Invocation& call) { std::move(call.reply).reply(wire::CallOutcome::ok_json("null")); }
 
 inline void reply_status(shell::Invocation& call, const Status& status) {
   if (!status) return std::move(call.reply).fail(status.error());

@@ -19,7 +19,7 @@ struct Shared {
 
 void answer(shell::Invocation& call, const Status& done) {
   if (done)
-    std::move(call.reply).reply(CallOutcome::ok_json("null"));
+    std::move(call.reply).reply(wire::CallOutcome::ok_json("null"));
   else
     std::move(call.reply).fail(done.error());
 }

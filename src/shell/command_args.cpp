@@ -64,7 +64,7 @@ Result<std::uint64_t> to_unsigned(const json::value& v, std::uint64_t max, std::
   return Error{invalid_type(v, name)};
 }
 
-Result<const json::value*> find_arg(const CallBody& body, std::string_view command, std::string_view key) {
+Result<const json::value*> find_arg(const wire::CallBody& body, std::string_view command, std::string_view key) {
   const auto* json_body = std::get_if<json::value>(&body);
   if (!json_body) return Error{bytes_payload(command, key)};
   const auto* object = json_body->if_object();

@@ -17,7 +17,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 #include "shell/arg_error_text.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch {
 
@@ -107,7 +107,7 @@ struct ArgConverter<std::vector<T>> {
 
 namespace args_detail {
 // The value under `key`, or nullptr when the arguments are JSON without it; a bytes payload is an error.
-Result<const json::value*> find_arg(const CallBody& body, std::string_view command, std::string_view key);
+Result<const json::value*> find_arg(const wire::CallBody& body, std::string_view command, std::string_view key);
 
 template <class T>
 struct Optional : std::false_type {
@@ -122,7 +122,7 @@ struct Optional<std::optional<T>> : std::true_type {
 // The argument `key` of `command`. For std::optional<T>, an absent key or null gives nullopt and
 // `convert` turns other values into T.
 template <class T, class Converter>
-Result<T> extract_arg(const CallBody& body, std::string_view command, std::string_view key, Converter&& convert) {
+Result<T> extract_arg(const wire::CallBody& body, std::string_view command, std::string_view key, Converter&& convert) {
   auto found = args_detail::find_arg(body, command, key);
   if (!found) return Error{args_detail::invalid_args(key, command, found.error())};
   const json::value* v = *found;
@@ -140,7 +140,7 @@ Result<T> extract_arg(const CallBody& body, std::string_view command, std::strin
 }
 
 template <class T>
-Result<T> extract_arg(const CallBody& body, std::string_view command, std::string_view key) {
+Result<T> extract_arg(const wire::CallBody& body, std::string_view command, std::string_view key) {
   return extract_arg<T>(body, command, key, typename args_detail::Optional<T>::converter{});
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 std::string greeting_for(std::string_view name) {
   const auto outcome = run_app_command("greet", json::value(json::object{{"name", name}}));
-  return std::get<CallOutcome::JsonSuccess>(outcome->value).json_text;
+  return std::get<wire::CallOutcome::JsonSuccess>(outcome->value).json_text;
 }
 
 std::string invalid_args(std::string_view message) {
@@ -240,7 +240,7 @@ TEST_P(CallbackChannel, CarriesLargeRepliesIntact) {
   if (std::string_view(c.command) == "test_json") {
     EXPECT_EQ(received, json::value(test_json_text(c.size, c.array)));
   } else {
-    const RawBytes expected = test_bytes(c.size);
+    const wire::RawBytes expected = test_bytes(c.size);
     EXPECT_EQ(received, json::value(json::array(expected.begin(), expected.end())));
   }
   EXPECT_EQ(app.requests_to("http://ipc.localhost/plugin%3A__SHELL_CHANNEL__%7Cfetch") > 0, c.through_fetch);
@@ -265,7 +265,7 @@ TEST(MessageTransport, LargeJsonRepliesArriveIntactAfterTheFallback) {
         json::value(test_json_text(size, false)))
         << size;
   }
-  const RawBytes bytes = test_bytes(5000);
+  const wire::RawBytes bytes = test_bytes(5000);
   EXPECT_EQ(app.eval("__SHELL__.core.invoke('test_bytes', { size: 5000 })"),
             json::value(json::array(bytes.begin(), bytes.end())));
   EXPECT_TRUE(app.console_has("warning", "custom protocol failed"));

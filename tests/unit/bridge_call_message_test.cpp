@@ -69,7 +69,7 @@ TEST(CallMessage, ReadsEveryFieldAndIgnoresOthers) {
   EXPECT_EQ(m.value().cmd, "plugin:event|emit");
   EXPECT_EQ(m.value().callback, 4294967295u);
   EXPECT_EQ(m.value().error, 0u);
-  EXPECT_EQ(m.value().options.headers, (HeaderMap{{"Shell-Channel-Id", "7"}}));
+  EXPECT_EQ(m.value().options.headers, (wire::HeaderMap{{"Shell-Channel-Id", "7"}}));
   EXPECT_TRUE(m.value().options.custom_protocol_ipc_blocked);
   EXPECT_EQ(m.value().payload, (json::object{{"event", "x"}}));
   EXPECT_EQ(m.value().invoke_key, "abc");

@@ -15,7 +15,7 @@ using testing::header_of;
 
 shell::SchemeRequest valid_request() {
   const std::string body = R"({"name":"Ada"})";
-  shell::SchemeRequest r{"POST", "http://ipc.localhost/greet", {}, RawBytes(body.begin(), body.end())};
+  shell::SchemeRequest r{"POST", "http://ipc.localhost/greet", {}, wire::RawBytes(body.begin(), body.end())};
   r.headers = {{"Content-Type", "application/json"},
                {"Shell-Invoke-Key", "key"},
                {"Origin", "https://app.velomarch.com"},
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct AcceptedCase {
   std::string name;
   std::function<void(shell::SchemeRequest&)> change;
-  CallbackId callback;
-  CallBody body;
+  wire::CallbackId callback;
+  wire::CallBody body;
 };
 
 class RequestAccepted : public ::testing::TestWithParam<AcceptedCase> {};
@@ -141,9 +141,9 @@ TEST_P(RequestAccepted, BuildsThePageCall) {
 }
 
 const json::value kAda = json::object{{"name", "Ada"}};
-const RawBytes kAdaBytes = [] {
+const wire::RawBytes kAdaBytes = [] {
   std::string s = R"({"name":"Ada"})";
-  return RawBytes(s.begin(), s.end());
+  return wire::RawBytes(s.begin(), s.end());
 }();
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                        body(r, "{}");
                        drop(r, "Content-Type");
                      },
-                     1, RawBytes{'{', '}'}},
+                     1, wire::RawBytes{'{', '}'}},
         AcceptedCase{"JsonWithParameter", [](auto& r) { set(r, "Content-Type", "application/json; charset=utf-8"); }, 1,
                      kAda},
         AcceptedCase{"HeaderNamesAnyCase",

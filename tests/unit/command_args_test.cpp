@@ -12,7 +12,7 @@
 namespace velomarch {
 namespace {
 
-CallBody args(std::string_view text) { return json::parse(json::string_view(text.data(), text.size())); }
+wire::CallBody args(std::string_view text) { return json::parse(json::string_view(text.data(), text.size())); }
 
 std::string wrapped(std::string_view reason) { return "invalid args `v` for command `cmd`: " + std::string(reason); }
 
@@ -119,7 +119,7 @@ TEST(ExtractOptional, AbsentOrNullIsNothing) {
 }
 
 TEST(ExtractBytesPayload, FailsForEveryKind) {
-  const CallBody bytes = RawBytes{1, 2, 3};
+  const wire::CallBody bytes = wire::RawBytes{1, 2, 3};
   const std::string expected = wrapped("command cmd expected a value for key v but the IPC call used a bytes payload");
   EXPECT_EQ(extract_arg<std::string>(bytes, "cmd", "v").error(), expected);
   EXPECT_EQ(extract_arg<std::optional<std::string>>(bytes, "cmd", "v").error(), expected);

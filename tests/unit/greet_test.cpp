@@ -9,17 +9,17 @@ namespace {
 
 const std::string kClosing = "! You've been greeted from the native side!";
 
-CallBody json_args(std::string_view text) { return json::parse(json::string_view(text.data(), text.size())); }
+wire::CallBody json_args(std::string_view text) { return json::parse(json::string_view(text.data(), text.size())); }
 
-std::string failure_text(const CallOutcome& outcome) {
-  const auto* failure = std::get_if<CallOutcome::Failure>(&outcome.value);
+std::string failure_text(const wire::CallOutcome& outcome) {
+  const auto* failure = std::get_if<wire::CallOutcome::Failure>(&outcome.value);
   if (!failure) return "<not a failure>";
   if (!failure->value.is_string()) return "<failure is not a JSON string>";
   return std::string(failure->value.get_string());
 }
 
-std::string success_json(const CallOutcome& outcome) {
-  const auto* ok = std::get_if<CallOutcome::JsonSuccess>(&outcome.value);
+std::string success_json(const wire::CallOutcome& outcome) {
+  const auto* ok = std::get_if<wire::CallOutcome::JsonSuccess>(&outcome.value);
   return ok ? ok->json_text : "<not a JSON success>";
 }
 
@@ -90,7 +90,7 @@ class GreetFailure : public testing::TestWithParam<GreetFail> {};
 
 TEST_P(GreetFailure, FailsWithTheInvalidArgsText) {
   const auto& c = GetParam();
-  const CallBody body = c.args ? json_args(c.args) : CallBody(RawBytes{'n', 'a', 'm', 'e'});
+  const wire::CallBody body = c.args ? json_args(c.args) : wire::CallBody(wire::RawBytes{'n', 'a', 'm', 'e'});
   const auto outcome = run_app_command("greet", body);
   ASSERT_TRUE(outcome);
   EXPECT_EQ(failure_text(*outcome), std::string("invalid args `name` for command `greet`: ") + c.reason);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_names::by([](const GreetFail& c) { return c.args ? c.args : "bytes payload"; }));
 
 TEST(Greet, EmptyBytesPayloadIsStillABytesPayload) {
-  const auto outcome = run_app_command("greet", CallBody(RawBytes{}));
+  const auto outcome = run_app_command("greet", wire::CallBody(wire::RawBytes{}));
   ASSERT_TRUE(outcome);
   EXPECT_EQ(failure_text(*outcome),
             "invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call "

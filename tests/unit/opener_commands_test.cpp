@@ -67,7 +67,7 @@ class OpenerApp {
   Answers send(const std::string& command, const std::string& body,
                const std::string& content_type = "application/json") {
     shell::SchemeRequest r{
-        "POST", "http://ipc.localhost/plugin%3Aopener%7C" + command, {}, RawBytes(body.begin(), body.end())};
+        "POST", "http://ipc.localhost/plugin%3Aopener%7C" + command, {}, wire::RawBytes(body.begin(), body.end())};
     r.headers.emplace("Content-Type", content_type);
     r.headers.emplace("Shell-Invoke-Key", app->invoke_key());
     r.headers.emplace("Origin", std::string(velomarch::testing::kServiceOrigin));

@@ -209,7 +209,7 @@ TEST_F(WebView2WebviewTest, AnAnswerFromAWorkerThreadCompletesTheRequestOnTheLoo
     worker = std::thread([this, respond = std::move(respond)]() mutable {
       shell::SchemeResponse response;
       response.headers.emplace("Content-Type", "text/plain");
-      response.body = RawBytes{'h', 'i'};
+      response.body = wire::RawBytes{'h', 'i'};
       std::move(respond)(std::move(response));
       // Tasks run in order: the answer is carried out before the loop ends.
       loop_.post_to_loop([this] { loop_.request_exit(0); });

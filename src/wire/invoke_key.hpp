@@ -3,13 +3,13 @@
 #include <string>
 
 #include "core/result.hpp"
-#include "shell/system_random.hpp"
+#include "wire/system_random.hpp"
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 inline constexpr std::size_t kInvokeKeyBytes = 16;
 
 // Fails with "unable to generate random bytes from the operating system: {}".
 Result<std::string> make_invoke_key(const RandomFill& random = fill_random);
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

@@ -8,9 +8,9 @@
 
 #include "core/thread_affinity.hpp"
 #include "core/unique_function.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 inline constexpr std::string_view kDroppedCallText = "command handler dropped the call without replying";
 
@@ -43,4 +43,4 @@ class ReplyRoute {
   std::unique_ptr<ReplySink> sink_;
 };
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire
