@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "case_name.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/webview2/webview2.hpp"
 
 namespace velomarch::webview2 {
@@ -75,7 +76,7 @@ class CheckHr : public ::testing::TestWithParam<HresultCase> {};
 
 TEST_P(CheckHr, FailuresCarryTheCallAndTheCode) {
   const auto& c = GetParam();
-  const auto failure = check_hr(c.hr, "CreateCoreWebView2Controller");
+  const auto failure = windows::check_hr(c.hr, "CreateCoreWebView2Controller");
   ASSERT_EQ(failure.has_value(), c.fails);
   if (!failure) return;
   EXPECT_EQ(failure->code, c.hr);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/windows/webview2/hresult.hpp"
+#include "platform/windows/hresult.hpp"
 #include "shell/key_routing.hpp"
 
 namespace velomarch::webview2 {
@@ -44,12 +44,12 @@ std::optional<KeyEvent> read_key(ICoreWebView2AcceleratorKeyPressedEventArgs* ar
   COREWEBVIEW2_KEY_EVENT_KIND kind = COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP;
   UINT key = 0;
   INT lparam = 0;
-  if (!args || check_hr(args->get_KeyEventKind(&kind), "get_KeyEventKind") ||
-      check_hr(args->get_VirtualKey(&key), "get_VirtualKey"))
+  if (!args || windows::check_hr(args->get_KeyEventKind(&kind), "get_KeyEventKind") ||
+      windows::check_hr(args->get_VirtualKey(&key), "get_VirtualKey"))
     return std::nullopt;
   args->get_KeyEventLParam(&lparam);
   COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
-  const bool has_status = !check_hr(args->get_PhysicalKeyStatus(&status), "get_PhysicalKeyStatus");
+  const bool has_status = !windows::check_hr(args->get_PhysicalKeyStatus(&status), "get_PhysicalKeyStatus");
   const auto bits = static_cast<UINT>(lparam);
   KeyEvent event{};
   event.press.virtual_key = key;
@@ -94,8 +94,8 @@ void forward_accelerator_keys(ICoreWebView2Controller* controller, HWND host, wi
       });
   EventRegistrationToken token{};
   // The controller lets go of the handler when it closes; nothing to remove before.
-  (void)check_hr(controller->add_AcceleratorKeyPressed(handler.get(), &token),
-                 "ICoreWebView2Controller::add_AcceleratorKeyPressed");
+  (void)windows::check_hr(controller->add_AcceleratorKeyPressed(handler.get(), &token),
+                          "ICoreWebView2Controller::add_AcceleratorKeyPressed");
 }
 
 }  // namespace velomarch::webview2

@@ -7,7 +7,7 @@
 #include <shlobj.h>
 // clang-format on
 
-#include "platform/windows/webview2/hresult.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
 
 namespace velomarch::webview2 {
@@ -15,8 +15,8 @@ namespace velomarch::webview2 {
 std::optional<std::wstring> local_app_data_folder() {
   PWSTR path = nullptr;
   std::optional<std::wstring> folder;
-  if (!check_hr(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path), "SHGetKnownFolderPath") && path &&
-      *path)
+  if (!windows::check_hr(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path), "SHGetKnownFolderPath") &&
+      path && *path)
     folder = path;
   CoTaskMemFree(path);
   return folder;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/system_function.hpp"
-#include "platform/windows/webview2/hresult.hpp"
 
 namespace velomarch::webview2 {
 
@@ -51,7 +51,8 @@ HRESULT add_override_arguments(ICoreWebView2EnvironmentOptions* options, const O
   const std::wstring extra = effective_loader_settings(LoaderSettings{}, sources).additional_browser_arguments;
   if (extra.empty() || !options) return S_OK;
   LPWSTR current = nullptr;
-  if (check_hr(options->get_AdditionalBrowserArguments(&current), "get_AdditionalBrowserArguments")) current = nullptr;
+  if (windows::check_hr(options->get_AdditionalBrowserArguments(&current), "get_AdditionalBrowserArguments"))
+    current = nullptr;
   LoaderSettings ours;
   ours.additional_browser_arguments = take(current);
   const std::wstring& mine = ours.additional_browser_arguments;
@@ -68,7 +69,7 @@ std::optional<std::wstring> available_browser_version() {
   const RuntimeSearchInputs inputs = system_search_inputs(registry);
   const auto found = search_runtime(inputs, effective_loader_settings(LoaderSettings{}, override_sources(inputs)));
   // A folder whose library is missing, cannot be loaded or lacks the entry point is no runtime.
-  if (!found.location || check_hr(load(*found.location).result, "LoadLibraryExW")) return std::nullopt;
+  if (!found.location || windows::check_hr(load(*found.location).result, "LoadLibraryExW")) return std::nullopt;
   return found.location->version;
 }
 
@@ -90,7 +91,8 @@ HRESULT create_environment(const std::wstring& user_data_folder, ICoreWebView2En
   const LoaderSettings effective = effective_loader_settings(requested, sources);
   const auto found = search_runtime(inputs, effective);
   if (!found.location) return miss_result(found);
-  if (const HRESULT hr = add_override_arguments(options, sources); check_hr(hr, "put_AdditionalBrowserArguments"))
+  if (const HRESULT hr = add_override_arguments(options, sources);
+      windows::check_hr(hr, "put_AdditionalBrowserArguments"))
     return hr;
   return create_environment_with(*found.location, effective.user_data_folder, options, handler);
 }
@@ -99,12 +101,12 @@ HRESULT create_environment_with(const RuntimeLocation& runtime, const std::wstri
                                 ICoreWebView2EnvironmentOptions* options, EnvironmentCreatedHandler* handler) {
   if (!handler) return E_POINTER;
   const LoadedRuntime loaded = load(runtime);
-  if (check_hr(loaded.result, "LoadLibraryExW")) return loaded.result;
+  if (windows::check_hr(loaded.result, "LoadLibraryExW")) return loaded.result;
 
   auto outer = ComPtr<EnvironmentCreatedHandler>::retain(handler);
   auto inner = make_handler<EnvironmentCreatedHandler>([outer](HRESULT hr, ICoreWebView2Environment* created) {
     ComPtr<ICoreWebView2Environment> environment;
-    if (!check_hr(hr, "CreateWebViewEnvironmentWithOptionsInternal")) {
+    if (!windows::check_hr(hr, "CreateWebViewEnvironmentWithOptionsInternal")) {
       if (created) created->QueryInterface(ICoreWebView2Environment::iid, environment.put_void());
       if (!environment) hr = E_NOINTERFACE;
     }

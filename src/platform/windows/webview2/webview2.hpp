@@ -9,7 +9,6 @@
 #include "platform/windows/webview2/api/webview.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/com_ptr.hpp"
-#include "platform/windows/webview2/hresult.hpp"
 
 namespace velomarch::webview2 {
 

@@ -4,8 +4,8 @@
 
 #include "bridge/injected_scripts.hpp"
 #include "core/ascii.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
-#include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "wire/wire_names.hpp"
 
@@ -31,7 +31,7 @@ wire::RawBytes read_stream(IStream* stream) {
   if (!stream) return out;
   std::uint8_t buffer[16384];
   ULONG got = 0;
-  while (!check_hr(stream->Read(buffer, sizeof(buffer), &got), "Read") && got > 0)
+  while (!windows::check_hr(stream->Read(buffer, sizeof(buffer), &got), "Read") && got > 0)
     out.insert(out.end(), buffer, buffer + got);
   return out;
 }
@@ -39,14 +39,14 @@ wire::RawBytes read_stream(IStream* stream) {
 wire::HeaderMap read_headers(ICoreWebView2HttpRequestHeaders* headers) {
   wire::HeaderMap out;
   ComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
-  if (!headers || check_hr(headers->GetIterator(it.put()), "GetIterator") || !it) return out;
+  if (!headers || windows::check_hr(headers->GetIterator(it.put()), "GetIterator") || !it) return out;
   BOOL has = FALSE;
-  while (!check_hr(it->get_HasCurrentHeader(&has), "get_HasCurrentHeader") && has) {
+  while (!windows::check_hr(it->get_HasCurrentHeader(&has), "get_HasCurrentHeader") && has) {
     LPWSTR name = nullptr, value = nullptr;
-    if (!check_hr(it->GetCurrentHeader(&name, &value), "GetCurrentHeader"))
+    if (!windows::check_hr(it->GetCurrentHeader(&name, &value), "GetCurrentHeader"))
       out.emplace(take_string(name), take_string(value));
     BOOL next = FALSE;
-    if (check_hr(it->MoveNext(&next), "MoveNext") || !next) break;
+    if (windows::check_hr(it->MoveNext(&next), "MoveNext") || !next) break;
   }
   return out;
 }
@@ -64,9 +64,10 @@ void answer_failure(const SharedEnvironment& environment, ICoreWebView2WebResour
   if (!args || !environment || !*environment) return;
   auto empty = ComPtr<IStream>::adopt(SHCreateMemStream(nullptr, 0));
   ComPtr<ICoreWebView2WebResourceResponse> out;
-  if (check_hr((*environment)->CreateWebResourceResponse(empty.get(), 500, L"Internal Server Error", L"", out.put()),
-               "CreateWebResourceResponse") ||
-      check_hr(args->put_Response(out.get()), "put_Response"))
+  if (windows::check_hr(
+          (*environment)->CreateWebResourceResponse(empty.get(), 500, L"Internal Server Error", L"", out.put()),
+          "CreateWebResourceResponse") ||
+      windows::check_hr(args->put_Response(out.get()), "put_Response"))
     return;
   if (deferral) deferral->Complete();
 }
@@ -75,10 +76,10 @@ void answer_failure(const SharedEnvironment& environment, ICoreWebView2WebResour
 // the plain one.
 void add_resource_filter(ICoreWebView2* webview, LPCWSTR filter) {
   auto webview22 = ComPtr<ICoreWebView2>::retain(webview).query<ICoreWebView2_22>();
-  if (webview22 &&
-      !check_hr(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-                    filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
-                "AddWebResourceRequestedFilterWithRequestSourceKinds"))
+  if (webview22 && !windows::check_hr(webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                                          filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                                          COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL),
+                                      "AddWebResourceRequestedFilterWithRequestSourceKinds"))
     return;
   webview->AddWebResourceRequestedFilter(filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
@@ -168,12 +169,12 @@ void WebView2Webview::add_script_now(const std::wstring& text) {
                       if (auto webview = self.lock(); webview && *alive) webview->script_added(result);
                       return S_OK;
                     }).get());
-  if (check_hr(hr, "AddScriptToExecuteOnDocumentCreated")) script_added(hr);
+  if (windows::check_hr(hr, "AddScriptToExecuteOnDocumentCreated")) script_added(hr);
 }
 
 void WebView2Webview::script_added(HRESULT result) {
   --scripts_pending_;
-  if (auto e = check_hr(result, "AddScriptToExecuteOnDocumentCreated"); e && !script_failure_)
+  if (auto e = windows::check_hr(result, "AddScriptToExecuteOnDocumentCreated"); e && !script_failure_)
     script_failure_ = e->text;
   if (scripts_pending_ > 0 || script_failure_ || !deferred_navigation_ || !webview_) return;
   webview_->Navigate(deferred_navigation_->c_str());
@@ -215,7 +216,7 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   auto args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(raw_args);
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (!args || check_hr(args->get_Request(request.put()), "get_Request") || !request)
+  if (!args || windows::check_hr(args->get_Request(request.put()), "get_Request") || !request)
     return answer_failure(environment_, args.get());
   LPWSTR uri = nullptr, method = nullptr;
   request->get_Uri(&uri);
@@ -231,9 +232,9 @@ void WebView2Webview::on_resource_requested(ICoreWebView2WebResourceRequestedEve
     return;
   }
   ComPtr<ICoreWebView2HttpRequestHeaders> headers;
-  if (!check_hr(request->get_Headers(headers.put()), "get_Headers")) req.headers = read_headers(headers.get());
+  if (!windows::check_hr(request->get_Headers(headers.put()), "get_Headers")) req.headers = read_headers(headers.get());
   ComPtr<IStream> content;
-  if (!check_hr(request->get_Content(content.put()), "get_Content")) req.body = read_stream(content.get());
+  if (!windows::check_hr(request->get_Content(content.put()), "get_Content")) req.body = read_stream(content.get());
 
   // The answer may come later and from another thread: hold the request open with a deferral.
   ComPtr<ICoreWebView2Deferral> deferral;
@@ -275,11 +276,11 @@ void WebView2Webview::answer(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> 
   const std::wstring reason = windows::widen(reason_phrase(response.status));
   ComPtr<ICoreWebView2WebResourceResponse> out;
   if (environment_ && *environment_ &&
-      !check_hr(
+      !windows::check_hr(
           (*environment_)
               ->CreateWebResourceResponse(stream.get(), response.status, reason.c_str(), headers.c_str(), out.put()),
           "CreateWebResourceResponse") &&
-      !check_hr(args->put_Response(out.get()), "put_Response")) {
+      !windows::check_hr(args->put_Response(out.get()), "put_Response")) {
     if (deferral) deferral->Complete();
     return;
   }
@@ -302,7 +303,7 @@ void WebView2Webview::add_message_handler() {
         if (!*alive || !message_handler_) return S_OK;
         LPWSTR source = nullptr, text = nullptr;
         args->get_Source(&source);
-        if (check_hr(args->TryGetWebMessageAsString(&text), "TryGetWebMessageAsString"))
+        if (windows::check_hr(args->TryGetWebMessageAsString(&text), "TryGetWebMessageAsString"))
           return S_OK;  // only texts are calls
         auto sender = Url::parse(take_string(source));
         std::string message = take_string(text);
@@ -336,7 +337,7 @@ void WebView2Webview::add_process_failed_handler() {
   webview_->add_ProcessFailed(
       make_handler<ProcessFailed>([this, alive = alive_](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
         COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-        if (*alive && args && !check_hr(args->get_ProcessFailedKind(&kind), "get_ProcessFailedKind"))
+        if (*alive && args && !windows::check_hr(args->get_ProcessFailedKind(&kind), "get_ProcessFailedKind"))
           on_process_failed(kind);
         return S_OK;
       }).get(),
@@ -414,7 +415,7 @@ void WebView2Webview::adopt(SharedEnvironment environment, ComPtr<ICoreWebView2C
 Url WebView2Webview::url() const {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   LPWSTR source = nullptr;
-  if (!webview_ || check_hr(webview_->get_Source(&source), "get_Source")) return Url{};
+  if (!webview_ || windows::check_hr(webview_->get_Source(&source), "get_Source")) return Url{};
   auto url = Url::parse(take_string(source));
   return url ? *url : Url{};
 }
@@ -432,13 +433,13 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
     const HRESULT hr = webview->webview_->ExecuteScript(
         windows::widen(script).c_str(), make_handler<ExecuteScriptDone>([shared_done](HRESULT result, LPCWSTR json) {
                                           if (!*shared_done) return S_OK;
-                                          if (check_hr(result, "ExecuteScript"))
-                                            (*shared_done)(Error{describe_hresult(result)});
+                                          if (windows::check_hr(result, "ExecuteScript"))
+                                            (*shared_done)(Error{windows::describe_hresult(result)});
                                           else
                                             (*shared_done)(json ? windows::narrow(json) : std::string("null"));
                                           return S_OK;
                                         }).get());
-    if (check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(Error{describe_hresult(hr)});
+    if (windows::check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(Error{windows::describe_hresult(hr)});
   });
 }
 
@@ -473,7 +474,7 @@ shell::PhysicalRect WebView2Webview::bounds() const {
   // The controller's bounds are in the host window's client coordinates, which fills the
   // window's client area from its origin.
   RECT r{};
-  if (!controller_ || check_hr(controller_->get_Bounds(&r), "get_Bounds")) return {};
+  if (!controller_ || windows::check_hr(controller_->get_Bounds(&r), "get_Bounds")) return {};
   return {{r.left, r.top},
           {static_cast<std::uint32_t>(r.right > r.left ? r.right - r.left : 0),
            static_cast<std::uint32_t>(r.bottom > r.top ? r.bottom - r.top : 0)}};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "embedded/page_webview_ipc.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/webview2/accelerator_keys.hpp"
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/controller_setup.hpp"
@@ -11,7 +12,6 @@
 #include "platform/windows/webview2/data_folder.hpp"
 #include "platform/windows/webview2/environment_key.hpp"
 #include "platform/windows/webview2/environment_options.hpp"
-#include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/webview2/loader.hpp"
 #include "platform/windows/webview2/missing_runtime_dialog.hpp"
 #include "platform/windows/webview2/user_language.hpp"
@@ -56,7 +56,7 @@ Wait wait_for(const std::function<bool()>& done, HWND host) {
 struct Attempt {
   SharedEnvironment environment;
   ComPtr<ICoreWebView2Controller> controller;
-  std::optional<HresultError> failure;
+  std::optional<windows::HresultError> failure;
   Wait wait = Wait::Done;
 };
 
@@ -76,11 +76,11 @@ Attempt attempt_creation(const std::wstring& folder, const WindowRecord& record,
                                  state->done = true;
                                  return S_OK;
                                }).get());
-    if ((out.failure = check_hr(hr, "CreateCoreWebView2EnvironmentWithOptions"))) return out;
+    if ((out.failure = windows::check_hr(hr, "CreateCoreWebView2EnvironmentWithOptions"))) return out;
     if ((out.wait = wait_for([&] { return state->done; }, host)) != Wait::Done) return out;
-    if ((out.failure = check_hr(state->result, "CreateCoreWebView2EnvironmentWithOptions"))) return out;
+    if ((out.failure = windows::check_hr(state->result, "CreateCoreWebView2EnvironmentWithOptions"))) return out;
     if (!state->value) {
-      out.failure = HresultError{E_POINTER, "the runtime returned no environment"};
+      out.failure = windows::HresultError{E_POINTER, "the runtime returned no environment"};
       return out;
     }
     out.environment = std::make_shared<const ComPtr<ICoreWebView2Environment>>(std::move(state->value));
@@ -100,21 +100,24 @@ Attempt attempt_creation(const std::wstring& folder, const WindowRecord& record,
   HRESULT hr;
   auto env10 = ComPtr<ICoreWebView2Environment>::retain(environment).query<ICoreWebView2Environment10>();
   ComPtr<ICoreWebView2ControllerOptions> options;
-  if (env10 && !check_hr(env10->CreateCoreWebView2ControllerOptions(options.put()), "CreateCoreWebView2ControllerOptions") && options) {
+  if (env10 &&
+      !windows::check_hr(env10->CreateCoreWebView2ControllerOptions(options.put()),
+                         "CreateCoreWebView2ControllerOptions") &&
+      options) {
     if ((out.failure = configure_controller_options(options.get(), record))) return out;
     hr = env10->CreateCoreWebView2ControllerWithOptions(host, options.get(), handler.get());
   } else {
     hr = environment->CreateCoreWebView2Controller(host, handler.get());
   }
-  if ((out.failure = check_hr(hr, "CreateCoreWebView2Controller"))) return out;
+  if ((out.failure = windows::check_hr(hr, "CreateCoreWebView2Controller"))) return out;
   if ((out.wait = wait_for([&] { return state->done; }, host)) != Wait::Done) {
     state->abandoned = true;
     if (state->value) state->value->Close();
     return out;
   }
-  if ((out.failure = check_hr(state->result, "CreateCoreWebView2Controller"))) return out;
+  if ((out.failure = windows::check_hr(state->result, "CreateCoreWebView2Controller"))) return out;
   if (!state->value) {
-    out.failure = HresultError{E_POINTER, "the runtime returned no controller"};
+    out.failure = windows::HresultError{E_POINTER, "the runtime returned no controller"};
     return out;
   }
   out.controller = std::move(state->value);
@@ -156,7 +159,8 @@ std::optional<Error> configure(windows::Win32EventLoop& loop, windows::Win32Wind
   controller->get_CoreWebView2(core.put());
   if (!core) return failed("the controller has no webview");
   ComPtr<ICoreWebView2Settings> settings;
-  if (auto e = check_hr(core->get_Settings(settings.put()), "ICoreWebView2::get_Settings")) return failed(e->text);
+  if (auto e = windows::check_hr(core->get_Settings(settings.put()), "ICoreWebView2::get_Settings"))
+    return failed(e->text);
   if (auto e = apply_webview_settings(settings.get(), webview_settings_values(record))) return failed(e->text);
   if (auto e = apply_preferred_color_scheme(core.get(), window.theme())) return failed(e->text);
   if (auto e = apply_external_drop(controller, record)) return failed(e->text);

@@ -16,14 +16,14 @@ class SettingsWriter {
     if (failure_) return;
     auto target = base_.query<I>();
     if (!target) return;  // a runtime without this successor: skipped silently
-    failure_ = check_hr((target.get()->*setter)(value), name);
+    failure_ = windows::check_hr((target.get()->*setter)(value), name);
   }
 
-  std::optional<HresultError> failure() const { return failure_; }
+  std::optional<windows::HresultError> failure() const { return failure_; }
 
  private:
   ComPtr<ICoreWebView2Settings> base_;
-  std::optional<HresultError> failure_;
+  std::optional<windows::HresultError> failure_;
 };
 
 BOOL b(bool value) { return value ? TRUE : FALSE; }
@@ -41,8 +41,9 @@ WebviewSettingsValues webview_settings_values(const WindowRecord& window) {
   return values;
 }
 
-std::optional<HresultError> apply_webview_settings(ICoreWebView2Settings* settings, const WebviewSettingsValues& v) {
-  if (!settings) return HresultError{E_POINTER, "the webview has no settings object"};
+std::optional<windows::HresultError> apply_webview_settings(ICoreWebView2Settings* settings,
+                                                            const WebviewSettingsValues& v) {
+  if (!settings) return windows::HresultError{E_POINTER, "the webview has no settings object"};
   SettingsWriter w(settings);
   w.put(&ICoreWebView2Settings::put_IsStatusBarEnabled, b(v.status_bar), "put_IsStatusBarEnabled");
   w.put(&ICoreWebView2Settings::put_AreDefaultContextMenusEnabled, b(v.default_context_menus),

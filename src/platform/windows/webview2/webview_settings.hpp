@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/window_record.hpp"
+#include "platform/windows/hresult.hpp"
 #include "platform/windows/webview2/webview2.hpp"
 
 namespace velomarch::webview2 {
@@ -26,7 +27,7 @@ WebviewSettingsValues webview_settings_values(const WindowRecord& window);
 
 // Sets the values through ICoreWebView2Settings and each successor the runtime offers (2, 3, 4, 5,
 // 6, 9); a missing successor is skipped silently. The first failing call ends the work.
-std::optional<HresultError> apply_webview_settings(ICoreWebView2Settings* settings,
-                                                   const WebviewSettingsValues& values);
+std::optional<windows::HresultError> apply_webview_settings(ICoreWebView2Settings* settings,
+                                                            const WebviewSettingsValues& values);
 
 }  // namespace velomarch::webview2
