@@ -45,8 +45,8 @@ Webview22.AddWebResourceRequestedFilterWithRequestSourceKinds http://ipc.localho
 
   # Created in an active window: the focus went into the webview before the first navigation.
   local first_focus navigate
-  first_focus=$(lines_of "$S_LOG" 'Controller.MoveFocus 0' | head -n 1)
-  navigate=$(lines_of "$S_LOG" 'Webview.Navigate https://app.velomarch.com/' | head -n 1)
+  first_focus=$(lines_of "$S_LOG" 'Controller.MoveFocus 0' | sed -n 1p)
+  navigate=$(lines_of "$S_LOG" 'Webview.Navigate https://app.velomarch.com/' | sed -n 1p)
   [ -n "$first_focus" ] && [ -n "$navigate" ] && [ "$first_focus" -lt "$navigate" ] ||
     fail "integration session: no MoveFocus after creation (calls: $text)"
 
@@ -76,8 +76,8 @@ Webview22.AddWebResourceRequestedFilterWithRequestSourceKinds http://ipc.localho
   chosen=$(echo "$text" | grep -c 'runCallback(3001, { message: "save"' || true)
   [ "$chosen" -eq 2 ] || fail "integration session: Save chosen $chosen times (once for the held key, once typed)"
   local first_kept first_save
-  first_kept=$(echo "$text" | grep -n '^Page: key 83 handled by the program$' | head -n 1 | cut -d: -f1)
-  first_save=$(echo "$text" | grep -n 'runCallback(3001, { message: "save"' | head -n 1 | cut -d: -f1)
+  first_kept=$(echo "$text" | grep -n '^Page: key 83 handled by the program$' | sed -n 1p | cut -d: -f1)
+  first_save=$(echo "$text" | grep -n 'runCallback(3001, { message: "save"' | sed -n 1p | cut -d: -f1)
   [ "$first_save" -gt "$first_kept" ] || fail "integration session: Save ran before the key event had returned: $keys"
   ! echo "$text" | grep -q '^Page: a script was evaluated inside the key event' ||
     fail "integration session: the program ran a script while the browser waited for the key event"

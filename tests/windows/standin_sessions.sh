@@ -44,9 +44,9 @@ drive_greeting() {
   # The recorded calls say what went wrong if the reply never comes.
   wait_for_log_line "$S_LOG" 'Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$S_PID" || true
   wait_for_main_window || fail "stand-in session: no window titled VELOMARCH APP"
-  # Without a window manager there is no frame; the stand-in's page window fills the host area in white.
+  # Wine draws the frame inside its virtual desktop; the stand-in's page window fills the host area in white.
   import -window root "$S_DIR/window.png"
-  echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | head -n 1)" | tr '\n' ' ')"
+  echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | sed -n 1p)" | tr '\n' ' ')"
   echo "stand-in session screenshot: $S_DIR/window.png"
   close_main_window "$S_PID"
 }
