@@ -64,6 +64,8 @@ both_scopes_scenario() {
 
 start_xvfb 90 160
 make_prefix
+LOCAL_APP_DATA=$(local_app_data)
+[ -n "$LOCAL_APP_DATA" ] || fail "the prefix names no %LOCALAPPDATA%"
 STANDIN_WIN=$(winepath -w "$STANDIN")
 VELOMARCH_RUNTIME_SCENARIO=none VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" timeout 300 wine "$WIN_TESTS" --gtest_brief=1
 # The user's language as Windows names it, under known locales (Wine takes it from LC_ALL; no

@@ -16,7 +16,11 @@ source "$ROOT/tests/windows/close_request_session.sh"
 source "$ROOT/tests/windows/integration_session.sh"
 source "$ROOT/tests/windows/lifecycle_session.sh"
 
-local_app_data() { wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r'; }
+# Asked of Wine once per prefix (a `wine cmd` costs a second or more on a busy machine): the tier
+# sets LOCAL_APP_DATA after making its prefix.
+local_app_data() {
+  if [ -n "${LOCAL_APP_DATA:-}" ]; then echo "$LOCAL_APP_DATA"; else wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r'; fi
+}
 
 # An expected call log with this prefix's data folder in place of @LOCAL_APP_DATA@ and one
 # document-script line for each of the `scripts` the session recorded in place of
