@@ -92,16 +92,6 @@ stop_tier_processes() {
   WINEPREFIX="$OVERRIDES_PREFIX" wineserver -k >/dev/null 2>&1 || true
   [ ! -s "$ARTIFACTS/overrides-lane.xvfb" ] || kill "$(cat "$ARTIFACTS/overrides-lane.xvfb")" >/dev/null 2>&1 || true
 }
-start_xvfb 90 160
-(
-  export WINEPREFIX="$OVERRIDES_PREFIX" LANE=overrides
-  xvfb_pid=""
-  trap stop_wine_session EXIT
-  start_lane
-  echo "$xvfb_pid" >"$ARTIFACTS/overrides-lane.xvfb"
-  overrides_lane
-) >"$OVERRIDES_LOG" 2>&1 &
-overrides_pid=$!
 start_lane
 VELOMARCH_RUNTIME_SCENARIO=none VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" timeout 300 wine "$WIN_TESTS" --gtest_brief=1
 # The user's language as Windows names it, under known locales (Wine takes it from LC_ALL; no
@@ -112,6 +102,17 @@ for pair in en_US.UTF-8:en-US de_DE.UTF-8:de-DE ja_JP.UTF-8:ja-JP; do
     grep -q '^\[  PASSED  \] 1 test\.' <<<"$out" || { echo "$out" >&2; fail "user language under LC_ALL=${pair%%:*}"; }
   echo "user language under LC_ALL=${pair%%:*}: ${pair#*:}"
 done
+# Started once the Windows test program has run: its cursor check was seen to fail once while a
+# second prefix was being made beside it on a busy machine.
+(
+  export WINEPREFIX="$OVERRIDES_PREFIX" LANE=overrides
+  xvfb_pid=""
+  trap stop_wine_session EXIT
+  start_lane
+  echo "$xvfb_pid" >"$ARTIFACTS/overrides-lane.xvfb"
+  overrides_lane
+) >"$OVERRIDES_LOG" 2>&1 &
+overrides_pid=$!
 check_missing_runtime
 loader_scenario per-user 'HKCU\Software\Microsoft\EdgeUpdate'
 loader_scenario per-machine 'HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate'
