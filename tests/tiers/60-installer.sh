@@ -238,7 +238,7 @@ check_installed_exe_runs() {
   grep -q '^Page: ipc response status=200 .*Hello, Ada Lovelace' "$log" ||
     fail "installed exe: the page's ipc call got no reply"
   [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "installed exe: no window titled VELOMARCH APP"
-  grep '^Page: reply plugin:app|bundle_type ' "$log" | tr -d '\r' | grep -q 'Shell-Response: ok; .*body="nsis"$' ||
+  grep '^Page: reply plugin:app|bundle_type ' "$log" | tr -d '\r' | grep 'Shell-Response: ok; .*body="nsis"$' >/dev/null ||
     fail "installed exe: bundle_type answered $(grep '^Page: reply plugin:app|bundle_type ' "$log")"
   python3 - "$INSTDIR/velomarch.exe" <<'EOF' || fail "installed exe: its packaging marker does not name NSIS"
 import re, sys

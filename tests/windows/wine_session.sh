@@ -178,7 +178,7 @@ dismiss_missing_runtime_dialog() {
   wait_for_exit
   [ "$RC" -eq 101 ] || fail "$S_NAME: exit code $RC, expected 101 ($(session_details))"
   # Windows text-mode streams end lines with CR LF.
-  tr -d '\r' <"$S_ERR" | grep -qxF "Failed to setup app: Could not find the webview runtime, make sure it is installed" ||
+  tr -d '\r' <"$S_ERR" | grep -xF "Failed to setup app: Could not find the webview runtime, make sure it is installed" >/dev/null ||
     fail "$S_NAME: unexpected standard error ($(session_details))"
   [ -z "$(windows_named '^Error$')" ] || fail "$S_NAME: the dialog is still there"
   [ -z "$(windows_named '^VELOMARCH APP$')" ] || fail "$S_NAME: a main window remains"
