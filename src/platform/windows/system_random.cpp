@@ -1,4 +1,4 @@
-#include "shell/system_random.hpp"
+#include "wire/system_random.hpp"
 
 #include <windows.h>
 // windows.h first: bcrypt.h needs its types.
@@ -10,7 +10,7 @@
 
 #include "platform/windows/system_function.hpp"
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 namespace {
 // ProcessPrng is exported by bcryptprimitives.dll on Windows 10 and later but has no import
 // library, so it is looked up once at run time.
@@ -43,4 +43,4 @@ Status fill_random(std::span<std::uint8_t> out) {
   return {};
 }
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire
