@@ -160,7 +160,8 @@ TEST(DevServerPage, KeepsTheServiceOriginGreetsAndReloadsWhenTheServerPushes) {
   EXPECT_EQ(run.eval(kGreet), kGreeting);
   // The page's socket to its own host reached the dev server, still as the service's page.
   EXPECT_EQ(run.eval("window.hotReload"), true);
-  EXPECT_TRUE(server.printed("websocket /hmr?token=abc origin=https://app.velomarch.com"));
+  // The server prints the socket after its handshake, so the page may hear of it first.
+  EXPECT_TRUE(wait_for([&] { return server.printed("websocket /hmr?token=abc origin=https://app.velomarch.com"); }));
   EXPECT_TRUE(server.printed("http GET /app.js host=127.0.0.1:" + std::to_string(server.port())))
       << ::testing::PrintToString(server.lines());
 

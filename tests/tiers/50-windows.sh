@@ -22,7 +22,7 @@ source "$ROOT/tests/windows/wine_session.sh"
 missing_runtime_runs=0
 check_missing_runtime() {
   missing_runtime_runs=$((missing_runtime_runs + 1))
-  start_session "missing-runtime-$missing_runtime_runs" "$WIN_EXE"
+  start_session "${LANE:+$LANE-}missing-runtime-$missing_runtime_runs" "$WIN_EXE"
   dismiss_missing_runtime_dialog
   echo "missing-runtime start-up: one dialog ($S_DIR/missing-runtime-dialog.png), dismissed, exit code 101"
 }
@@ -62,9 +62,37 @@ both_scopes_scenario() {
   wine_reg delete "$user" /f
 }
 
-start_xvfb 90 160
-make_prefix
-STANDIN_WIN=$(winepath -w "$STANDIN")
+# The loader's overrides (variables, policies, release channels) and the folders that are no runtime.
+source "$ROOT/tests/windows/loader_overrides_session.sh"
+overrides_lane() {
+  register_runtime_at 'HKCU\Software\Microsoft\EdgeUpdate' 143.0.3650.58 "$STANDIN_WIN"
+  check_loader_overrides
+  wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f
+  check_loader_folders
+}
+
+# A display of its own (taken one side after the other, so they cannot pick the same), a fresh
+# prefix, and the paths every session needs.
+start_lane() {
+  [ -n "$xvfb_pid" ] || start_xvfb 90 160
+  make_prefix
+  LOCAL_APP_DATA=$(local_app_data)
+  [ -n "$LOCAL_APP_DATA" ] || fail "the prefix names no %LOCALAPPDATA%"
+  STANDIN_WIN=$(winepath -w "$STANDIN")
+}
+
+# The overrides run beside the rest: a prefix (so a wineserver and registry) and an X display of
+# their own, so neither side sees the other's keys, windows or key presses. Their output is shown
+# when they end, or with the failure.
+OVERRIDES_PREFIX="$BUILD/wine-prefix-overrides"
+OVERRIDES_LOG="$ARTIFACTS/overrides-lane.log"
+overrides_pid=""
+stop_tier_processes() {
+  [ -z "$overrides_pid" ] || kill "$overrides_pid" >/dev/null 2>&1 || true
+  WINEPREFIX="$OVERRIDES_PREFIX" wineserver -k >/dev/null 2>&1 || true
+  [ ! -s "$ARTIFACTS/overrides-lane.xvfb" ] || kill "$(cat "$ARTIFACTS/overrides-lane.xvfb")" >/dev/null 2>&1 || true
+}
+start_lane
 VELOMARCH_RUNTIME_SCENARIO=none VELOMARCH_STANDIN_FOLDER="$STANDIN_WIN" timeout 300 wine "$WIN_TESTS" --gtest_brief=1
 # The user's language as Windows names it, under known locales (Wine takes it from LC_ALL; no
 # locale needs to be installed for that).
@@ -74,15 +102,29 @@ for pair in en_US.UTF-8:en-US de_DE.UTF-8:de-DE ja_JP.UTF-8:ja-JP; do
     grep -q '^\[  PASSED  \] 1 test\.' <<<"$out" || { echo "$out" >&2; fail "user language under LC_ALL=${pair%%:*}"; }
   echo "user language under LC_ALL=${pair%%:*}: ${pair#*:}"
 done
+# Started once the Windows test program has run: its cursor check was seen to fail once while a
+# second prefix was being made beside it on a busy machine.
+(
+  export WINEPREFIX="$OVERRIDES_PREFIX" LANE=overrides
+  xvfb_pid=""
+  trap stop_wine_session EXIT
+  start_lane
+  echo "$xvfb_pid" >"$ARTIFACTS/overrides-lane.xvfb"
+  overrides_lane
+) >"$OVERRIDES_LOG" 2>&1 &
+overrides_pid=$!
 check_missing_runtime
 loader_scenario per-user 'HKCU\Software\Microsoft\EdgeUpdate'
 loader_scenario per-machine 'HKLM\SOFTWARE\WOW6432Node\Microsoft\EdgeUpdate'
 both_scopes_scenario
 WEBVIEW2_BROWSER_EXECUTABLE_FOLDER="$STANDIN_WIN" loader_scenario fixed ''
 
-# The loader's overrides (variables, policies, release channels) and the folders that are no runtime.
-source "$ROOT/tests/windows/loader_overrides_session.sh"
-register_runtime_at 'HKCU\Software\Microsoft\EdgeUpdate' 143.0.3650.58 "$STANDIN_WIN"
-check_loader_overrides
-wine_reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f
-check_loader_folders
+rc=0
+wait "$overrides_pid" || rc=$?
+overrides_pid=""
+rm -f "$ARTIFACTS/overrides-lane.xvfb"
+if [ "$rc" -ne 0 ]; then
+  cat "$OVERRIDES_LOG" >&2
+  fail "the loader overrides' sessions, in their own prefix (their log, above: $OVERRIDES_LOG), exit code $rc"
+fi
+cat "$OVERRIDES_LOG"

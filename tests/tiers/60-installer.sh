@@ -26,8 +26,8 @@ export WINEPREFIX="$BUILD/installer-wine-prefix"
 # No desktop entries for the Start-menu shortcut on this machine.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 source "$ROOT/tests/windows/wine_session.sh"
-server_pid=""
-stop_tier_processes() { [ -n "$server_pid" ] && kill "$server_pid" >/dev/null 2>&1 || true; }
+tier_pids=()
+stop_tier_processes() { ((${#tier_pids[@]} == 0)) || kill "${tier_pids[@]}" >/dev/null 2>&1 || true; }
 
 # Made for this run only: the pinned test root, with a server certificate for localhost, the
 # expected signer and a signer whose subject lacks the organisation; and a second root, trusted by
@@ -74,9 +74,9 @@ CERTS
 
 # The download site serves one of the bootstrappers, swapped in by each case: the stand-in signed
 # by each test signer, an unsigned copy, and a signed one changed after signing.
-start_server() {
-  local variants="$ARTIFACTS/bootstrappers" www="$ARTIFACTS/www" pki="$ARTIFACTS/pki"
-  mkdir -p "$variants" "$www"
+make_bootstrappers() {
+  local variants="$ARTIFACTS/bootstrappers" pki="$ARTIFACTS/pki"
+  mkdir -p "$variants"
   local signer
   for signer in signer other-root-signer cn-only-signer; do
     osslsigncode sign -certs "$pki/$signer.pem" -key "$pki/$signer.key" -n "WebView2 bootstrapper stand-in" \
@@ -91,22 +91,31 @@ data = bytearray(open(sys.argv[1], "rb").read())
 data[0x1000] ^= 0xFF
 open(sys.argv[2], "wb").write(data)
 EOF
-  python3 "$ROOT/tests/installer/https_server.py" "$www" "$pki/server-chain.pem" "$pki/server.key" \
-    "$ARTIFACTS/port" "$ARTIFACTS/requests.log" &
-  server_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$ARTIFACTS/port" ] && break
-    sleep 0.1
-  done
-  [ -s "$ARTIFACTS/port" ] || fail "the loopback HTTPS server did not start"
-  touch "$ARTIFACTS/requests.log"
-  PORT=$(cat "$ARTIFACTS/port")
 }
 
-# serve_bootstrapper VARIANT [MODE]: MODE trickle or stall slows the download (https_server.py).
+# start_server SITE: a loopback HTTPS server for $ARTIFACTS/SITE/www, its requests logged in
+# $ARTIFACTS/SITE/requests.log; its port in PORT.
+start_server() {
+  local site="$ARTIFACTS/$1" pki="$ARTIFACTS/pki"
+  mkdir -p "$site/www"
+  python3 "$ROOT/tests/installer/https_server.py" "$site/www" "$pki/server-chain.pem" "$pki/server.key" \
+    "$site/port" "$site/requests.log" &
+  tier_pids+=($!)
+  for _ in $(seq 1 100); do
+    [ -s "$site/port" ] && break
+    sleep 0.1
+  done
+  [ -s "$site/port" ] || fail "the loopback HTTPS server for $1 did not start"
+  touch "$site/requests.log"
+  PORT=$(cat "$site/port")
+}
+
+# serve_bootstrapper VARIANT [MODE [SITE]]: MODE trickle or stall slows the download (https_server.py);
+# SITE is the setups' (setup-site) unless named.
 serve_bootstrapper() {
-  cp "$ARTIFACTS/bootstrappers/$1.exe" "$ARTIFACTS/www/MicrosoftEdgeWebview2Setup.exe"
-  echo "${2:-}" >"$ARTIFACTS/www/mode"
+  local www="$ARTIFACTS/${3:-setup-site}/www"
+  cp "$ARTIFACTS/bootstrappers/$1.exe" "$www/MicrosoftEdgeWebview2Setup.exe"
+  echo "${2:-}" >"$www/mode"
 }
 
 # The product's script with the test settings: the bootstrapper's address on loopback, the test
@@ -229,7 +238,7 @@ check_installed_exe_runs() {
   grep -q '^Page: ipc response status=200 .*Hello, Ada Lovelace' "$log" ||
     fail "installed exe: the page's ipc call got no reply"
   [ -n "$(windows_named '^VELOMARCH APP$')" ] || fail "installed exe: no window titled VELOMARCH APP"
-  grep '^Page: reply plugin:app|bundle_type ' "$log" | tr -d '\r' | grep -q 'Shell-Response: ok; .*body="nsis"$' ||
+  grep '^Page: reply plugin:app|bundle_type ' "$log" | tr -d '\r' | grep 'Shell-Response: ok; .*body="nsis"$' >/dev/null ||
     fail "installed exe: bundle_type answered $(grep '^Page: reply plugin:app|bundle_type ' "$log")"
   python3 - "$INSTDIR/velomarch.exe" <<'EOF' || fail "installed exe: its packaging marker does not name NSIS"
 import re, sys
@@ -258,7 +267,11 @@ EOF
 
 start_xvfb 161 230
 make_test_pki
-start_server
+make_bootstrappers
+start_server helper-site
+HELPER_PORT=$PORT
+start_server setup-site
+REQUESTS="$ARTIFACTS/setup-site/requests.log"
 make_test_setup "$ARTIFACTS/test-setup.exe"
 # Only its version matters, so it is packed the quick way.
 make_test_setup "$ARTIFACTS/test-setup-0.1.1.exe" -DVERSION=0.1.1 '-XSetCompressor /FINAL zlib'
@@ -266,6 +279,9 @@ make_test_setup "$ARTIFACTS/test-setup-0.1.1.exe" -DVERSION=0.1.1 '-XSetCompress
 # whichever limit ends it, so these need not wait for the usual ones.
 LIMITS='-DDOWNLOAD_SECONDS=12 -DSTALL_SECONDS=6 -DINSTALL_SECONDS=30' \
   make_test_setup "$ARTIFACTS/test-setup-short-limits.exe" '-XSetCompressor /FINAL zlib'
+# For the bootstrapper that never ends: only the wait for it is cut; its download keeps the usual limits.
+LIMITS='-DDOWNLOAD_SECONDS=40 -DSTALL_SECONDS=20 -DINSTALL_SECONDS=10' \
+  make_test_setup "$ARTIFACTS/test-setup-short-wait.exe" '-XSetCompressor /FINAL zlib'
 if makensis -V1 -DSETTINGS="$BUILD/installer/setup_settings.nsh" -DOUTFILE="$ARTIFACTS/http-setup.exe" \
   -DBOOTSTRAPPER_URL="http://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" "$ROOT/installer/velomarch.nsi" \
   >"$ARTIFACTS/http-setup.log" 2>&1; then
@@ -275,6 +291,48 @@ grep -q 'must be an https:// address' "$ARTIFACTS/http-setup.log" || fail "plain
 echo "a plain-HTTP bootstrapper address does not build"
 
 make_installer_prefix
+
+# Why each refusal of the setup's cases below happens, in the words the setup shows: the packed
+# helper run by itself with the test setup's settings. It is told its address, so it has a server
+# of its own and runs beside the setup's cases (and a bootstrapper it wrongly ran logs elsewhere).
+# Its codes by their names in the one definition (installer/exit_codes.hpp), as the build wrote
+# them out for the setup script.
+HELPER="$BUILD/installer/helper/runtime_fetch.exe"
+exit_code_named() {
+  local code
+  code=$(sed -n "s/^!define $1 \([0-9]*\)$/\1/p" "$BUILD/installer/exit_codes.nsh")
+  [ -n "$code" ] || fail "no exit code named $1 in $BUILD/installer/exit_codes.nsh"
+  echo "$code"
+}
+# Each run with limits (total, stall, bootstrapper) that the expected ending cannot miss: a
+# trickle's total ends before its stall limit could, a stall's stall limit long before the total.
+helper_cases() {
+  local what bootstrapper mode limits expected_name expected_text expected_code code output
+  export VELOMARCH_BOOTSTRAPPER_LOG
+  VELOMARCH_BOOTSTRAPPER_LOG="$(winepath -w "$ARTIFACTS/helper-bootstrapper.log")"
+  while IFS='|' read -r what bootstrapper mode limits expected_name expected_text; do
+    serve_bootstrapper "$bootstrapper" "$mode" helper-site
+    expected_code=$(exit_code_named "$expected_name")
+    read -r -a limits <<<"$limits"
+    code=0
+    output=$(timeout 120 wine "$HELPER" "https://localhost:$HELPER_PORT/MicrosoftEdgeWebview2Setup.exe" \
+      'C:\users\Public\fetched.exe' "${limits[@]}" "$SIGNER" "$PINNED_ROOT" 2>/dev/null) || code=$?
+    [ "$code" -eq "$expected_code" ] && [[ "$output" == *"$expected_text"* ]] ||
+      fail "runtime helper, $what: exit code $code, said '$output'; expected $expected_code ($expected_name), '$expected_text'"
+    echo "runtime helper, $what: exit code $code ($expected_name), '$output'"
+  done <<'EOF'
+unsigned bootstrapper|unsigned||40 20 30|FETCH_REJECTED|its signature is not valid
+expected subject under another trusted root|other-root-signer||40 20 30|FETCH_REJECTED|its certificate chain ends in a root that is not accepted
+pinned root, subject without the organisation|cn-only-signer||40 20 30|FETCH_REJECTED|it is signed by "CN=VELOMARCH Test Bootstrapper", not by "CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
+trickling download|signed|trickle|12 20 30|FETCH_DOWNLOAD_TIMED_OUT|the download did not finish in time
+stalled download|signed|stall|40 6 30|FETCH_DOWNLOAD_STALLED|the download received nothing for 6 seconds
+EOF
+}
+
+helper_cases >"$ARTIFACTS/helper-cases.log" 2>&1 &
+helper_cases_pid=$!
+tier_pids+=("$helper_cases_pid")
+
 STANDIN_WIN=$(winepath -w "$STANDIN")
 INSTDIR="$(unix_folder LOCALAPPDATA)/Programs/VELOMARCH"
 SHORTCUT="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/VELOMARCH.lnk"
@@ -292,8 +350,8 @@ run_setup "$ARTIFACTS/test-setup.exe"
 [ "$RC" -eq 0 ] || fail "upgrade: exit code $RC"
 check_installed "upgrade" 0.1.2
 [ "$(cat "$DATA/kept.txt" 2>/dev/null)" = "signed in" ] || fail "upgrade: the data folder was not kept"
-[ ! -s "$ARTIFACTS/requests.log" ] && [ ! -e "$ARTIFACTS/bootstrapper.log" ] ||
-  fail "runtime registered: the bootstrapper was fetched or run ($(cat "$ARTIFACTS/requests.log"))"
+[ ! -s "$REQUESTS" ] && [ ! -e "$ARTIFACTS/bootstrapper.log" ] ||
+  fail "runtime registered: the bootstrapper was fetched or run ($(cat "$REQUESTS"))"
 echo "silent install over 0.1.1 with a runtime registered: files, shortcut, Uninstall values; data kept; no bootstrapper"
 
 # Back to 0.1.1 only when asked for.
@@ -352,13 +410,13 @@ bootstrap_case() {
   local what=$1 bootstrapper=$2 mode=$3 expected_rc=$4 expected_runs=$5 expected_pv=$6 setup=$7
   unregister_runtime
   serve_bootstrapper "$bootstrapper" "$mode"
-  rm -f "$ARTIFACTS/bootstrapper.log" && : >"$ARTIFACTS/requests.log"
+  rm -f "$ARTIFACTS/bootstrapper.log" && : >"$REQUESTS"
   run_setup "$ARTIFACTS/${setup:-test-setup}.exe"
   local setup_rc=$RC
   [ "$RC" -eq "$expected_rc" ] || fail "$what: exit code $RC, expected $expected_rc"
   check_installed "$what" 0.1.2
-  grep -qx "GET /MicrosoftEdgeWebview2Setup.exe 200" "$ARTIFACTS/requests.log" ||
-    fail "$what: the bootstrapper was not downloaded ($(cat "$ARTIFACTS/requests.log"))"
+  grep -qx "GET /MicrosoftEdgeWebview2Setup.exe 200" "$REQUESTS" ||
+    fail "$what: the bootstrapper was not downloaded ($(cat "$REQUESTS"))"
   [ "$(cat "$ARTIFACTS/bootstrapper.log" 2>/dev/null)" = "$expected_runs" ] ||
     fail "$what: bootstrapper runs '$(cat "$ARTIFACTS/bootstrapper.log" 2>/dev/null)', expected '$expected_runs'"
   local pv
@@ -377,7 +435,7 @@ while IFS='|' read -r what bootstrapper mode expected_rc expected_runs expected_
 done <<'EOF'
 signed bootstrapper|signed||0|/silent /install|143.0.3650.58||
 failing bootstrapper|signed||3|/silent /install|||VELOMARCH_BOOTSTRAPPER_FAIL
-bootstrapper that never ends|signed||3|/silent /install|||VELOMARCH_BOOTSTRAPPER_HANG
+bootstrapper that never ends|signed||3|/silent /install||test-setup-short-wait|VELOMARCH_BOOTSTRAPPER_HANG
 unsigned bootstrapper|unsigned||3||||
 tampered bootstrapper|tampered||3||||
 expected subject under another trusted root|other-root-signer||3||||
@@ -386,36 +444,11 @@ download trickling one byte a second|signed|trickle|3|||test-setup-short-limits|
 download stalled after the headers|signed|stall|3|||test-setup-short-limits|
 EOF
 
-# Why each refusal above happened, in the words the setup shows: the packed helper run by itself
-# with the test setup's settings.
-# Its codes by their names in the one definition (installer/exit_codes.hpp), as the build wrote
-# them out for the setup script.
-HELPER="$BUILD/installer/helper/runtime_fetch.exe"
-exit_code_named() {
-  local code
-  code=$(sed -n "s/^!define $1 \([0-9]*\)$/\1/p" "$BUILD/installer/exit_codes.nsh")
-  [ -n "$code" ] || fail "no exit code named $1 in $BUILD/installer/exit_codes.nsh"
-  echo "$code"
+# The runtime helper's cases, started beside the setup's, end here.
+wait "$helper_cases_pid" && cat "$ARTIFACTS/helper-cases.log" || {
+  cat "$ARTIFACTS/helper-cases.log" >&2
+  fail "the runtime helper's cases (their log: $ARTIFACTS/helper-cases.log, above)"
 }
-# Each run with limits (total, stall, bootstrapper) that the expected ending cannot miss: a
-# trickle's total ends before its stall limit could, a stall's stall limit long before the total.
-while IFS='|' read -r what bootstrapper mode limits expected_name expected_text; do
-  serve_bootstrapper "$bootstrapper" "$mode"
-  expected_code=$(exit_code_named "$expected_name")
-  read -r -a limits <<<"$limits"
-  code=0
-  output=$(timeout 120 wine "$HELPER" "https://localhost:$PORT/MicrosoftEdgeWebview2Setup.exe" \
-    'C:\users\Public\fetched.exe' "${limits[@]}" "$SIGNER" "$PINNED_ROOT" 2>/dev/null) || code=$?
-  [ "$code" -eq "$expected_code" ] && [[ "$output" == *"$expected_text"* ]] ||
-    fail "runtime helper, $what: exit code $code, said '$output'; expected $expected_code ($expected_name), '$expected_text'"
-  echo "runtime helper, $what: exit code $code ($expected_name), '$output'"
-done <<'EOF'
-unsigned bootstrapper|unsigned||40 20 30|FETCH_REJECTED|its signature is not valid
-expected subject under another trusted root|other-root-signer||40 20 30|FETCH_REJECTED|its certificate chain ends in a root that is not accepted
-pinned root, subject without the organisation|cn-only-signer||40 20 30|FETCH_REJECTED|it is signed by "CN=VELOMARCH Test Bootstrapper", not by "CN=VELOMARCH Test Bootstrapper, O=VELOMARCH Test"
-trickling download|signed|trickle|12 20 30|FETCH_DOWNLOAD_TIMED_OUT|the download did not finish in time
-stalled download|signed|stall|40 6 30|FETCH_DOWNLOAD_STALLED|the download received nothing for 6 seconds
-EOF
 
 # Installed by hand from the program's folder, the uninstaller runs from a temporary copy, which
 # is left to finish after the first returns.

@@ -31,7 +31,7 @@ check_packaging_marker() {
     cmp -s "$WIN_EXE" "$exe" && [ "$type" != nsis ] && fail "packaging marker: the $type copy equals the original"
     [ "$(cmp -l "$WIN_EXE" "$exe" | wc -l)" -le 3 ] || fail "packaging marker: the $type copy differs in more than three bytes"
     reply=$(reply_of_played_call "$exe" 'plugin:app|bundle_type {}' "packaging-marker-$type-run")
-    echo "$reply" | grep -q "Shell-Response: ok; .*body=$body\$" ||
+    echo "$reply" | grep "Shell-Response: ok; .*body=$body\$" >/dev/null ||
       fail "packaging marker: the $type copy answered: $reply"
     echo "packaging marker: the exe rewritten to $type answers bundle type $body"
   done

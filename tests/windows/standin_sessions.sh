@@ -16,7 +16,11 @@ source "$ROOT/tests/windows/close_request_session.sh"
 source "$ROOT/tests/windows/integration_session.sh"
 source "$ROOT/tests/windows/lifecycle_session.sh"
 
-local_app_data() { wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r'; }
+# Asked of Wine once per prefix (a `wine cmd` costs a second or more on a busy machine): the tier
+# sets LOCAL_APP_DATA after making its prefix.
+local_app_data() {
+  if [ -n "${LOCAL_APP_DATA:-}" ]; then echo "$LOCAL_APP_DATA"; else wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r'; fi
+}
 
 # An expected call log with this prefix's data folder in place of @LOCAL_APP_DATA@ and one
 # document-script line for each of the `scripts` the session recorded in place of
@@ -44,9 +48,9 @@ drive_greeting() {
   # The recorded calls say what went wrong if the reply never comes.
   wait_for_log_line "$S_LOG" 'Webview.ExecuteScript window.__SHELL_INTERNALS__.runCallback(2001' "$S_PID" || true
   wait_for_main_window || fail "stand-in session: no window titled VELOMARCH APP"
-  # Without a window manager there is no frame; the stand-in's page window fills the host area in white.
+  # Wine draws the frame inside its virtual desktop; the stand-in's page window fills the host area in white.
   import -window root "$S_DIR/window.png"
-  echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | head -n 1)" | tr '\n' ' ')"
+  echo "stand-in session window: $(xdotool getwindowgeometry "$(windows_named '^VELOMARCH APP$' | sed -n 1p)" | tr '\n' ' ')"
   echo "stand-in session screenshot: $S_DIR/window.png"
   close_main_window "$S_PID"
 }

@@ -41,17 +41,25 @@ start_xvfb() {
 # desktop of the screen's size and no crash dialogs. It is a copy of a pristine prefix that wineboot
 # made once for this Wine version under build/ (about 20 s, mostly waiting; the copy takes two),
 # shared by the tiers and their runs; a lock keeps tiers started side by side from making it twice.
+# The desktop settings are in the pristine prefix, before any copy starts its explorer: set after
+# that, they never took, and without the virtual desktop every window's hiding waited 2 s for a
+# window manager that Xvfb does not have.
+PREFIX_TEMPLATE_LAYOUT=desktop
 make_prefix() {
   local template
-  template="$ROOT/build/wine-prefix-template/$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' _)"
+  template="$ROOT/build/wine-prefix-template/$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' _)-$PREFIX_TEMPLATE_LAYOUT"
   mkdir -p "$(dirname "$template")"
   (
     flock 9
     if [ ! -e "$template/.made" ]; then
       rm -rf "$template"
       mkdir -p "$template"
-      WINEPREFIX="$template" wine wineboot -i >/dev/null 2>&1
-      WINEPREFIX="$template" wineserver -w
+      export WINEPREFIX="$template"
+      wine wineboot -i >/dev/null 2>&1
+      wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+      wine_reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f
+      wine_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+      wineserver -w
       touch "$template/.made"
     fi
   ) 9>"$template.lock"
@@ -62,9 +70,6 @@ make_prefix() {
   # The session's services start now, writing nowhere: started by a later `$(wine …)` they would
   # hold its output open for good.
   wine wineboot >/dev/null 2>&1
-  wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
-  wine_reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f
-  wine_reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
 # The set-up of a run: prefix PREFIX (Wine's Mono and Gecko installers off unless the caller chose
@@ -173,7 +178,7 @@ dismiss_missing_runtime_dialog() {
   wait_for_exit
   [ "$RC" -eq 101 ] || fail "$S_NAME: exit code $RC, expected 101 ($(session_details))"
   # Windows text-mode streams end lines with CR LF.
-  tr -d '\r' <"$S_ERR" | grep -qxF "Failed to setup app: Could not find the webview runtime, make sure it is installed" ||
+  tr -d '\r' <"$S_ERR" | grep -xF "Failed to setup app: Could not find the webview runtime, make sure it is installed" >/dev/null ||
     fail "$S_NAME: unexpected standard error ($(session_details))"
   [ -z "$(windows_named '^Error$')" ] || fail "$S_NAME: the dialog is still there"
   [ -z "$(windows_named '^VELOMARCH APP$')" ] || fail "$S_NAME: a main window remains"
