@@ -58,8 +58,7 @@ HWND task_window() {
     c.lpszClassName = kTaskClass;
     return RegisterClassW(&c) != 0;
   }();
-  if (registered)
-    window = CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
+  if (registered) window = CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
   return window;
 }
 
