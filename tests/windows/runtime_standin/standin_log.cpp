@@ -37,6 +37,7 @@ thread_local std::deque<std::function<void()>> tasks;
 
 LRESULT CALLBACK task_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != kRunTask) return DefWindowProcW(window, message, wparam, lparam);
+  if (tasks.empty()) return 0;
   std::function<void()> task = std::move(tasks.front());
   tasks.pop_front();
   if (!tasks.empty()) PostMessageW(window, kRunTask, 0, 0);
