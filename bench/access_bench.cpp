@@ -12,7 +12,7 @@ struct Fixture {
   access::PermissionAuthority authority{access::build_access_table()};
   access::OriginRules rules{Url::parse("https://app.velomarch.com/"), {"ipc", "shell"}};
   Url page = *Url::parse("https://app.velomarch.com/");
-  CallBody args = json::parse(R"({"name":"Ada"})");
+  wire::CallBody args = json::parse(R"({"name":"Ada"})");
 };
 
 void BM_CheckAndGreet(benchmark::State& state) {

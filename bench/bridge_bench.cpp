@@ -55,8 +55,9 @@ struct BenchApp {
     options.built_ins = [](const bridge::PageScriptTemplates& scripts, const modules::Services& services) {
       auto list = modules::built_in_extensions(scripts, services);
       auto app = std::make_unique<shell::CommandExtension>("app");
-      app->add_command(
-          "version", [](shell::Invocation&& call) { std::move(call.reply).reply(CallOutcome::ok_json("\"0.1.2\"")); });
+      app->add_command("version", [](shell::Invocation&& call) {
+        std::move(call.reply).reply(wire::CallOutcome::ok_json("\"0.1.2\""));
+      });
       for (auto& e : list)
         if (e->name() == "app") e = std::move(app);
       return list;
@@ -75,7 +76,7 @@ struct BenchApp {
 
 // The request as the platform layer hands it over: owned, headers and all.
 shell::SchemeRequest scheme_request(const std::string& path, const std::string& body, const std::string& key) {
-  shell::SchemeRequest request{"POST", "http://ipc.localhost/" + path, {}, RawBytes(body.begin(), body.end())};
+  shell::SchemeRequest request{"POST", "http://ipc.localhost/" + path, {}, wire::RawBytes(body.begin(), body.end())};
   request.headers.emplace("Content-Type", "application/json");
   request.headers.emplace("Shell-Invoke-Key", key);
   request.headers.emplace("Origin", "https://app.velomarch.com");

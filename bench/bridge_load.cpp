@@ -126,7 +126,7 @@ bool is_message_kind(std::size_t kind) { return kind == 2 || kind == 3 || kind =
 
 shell::SchemeRequest scheme_request(const std::string& key, std::string path, std::string body,
                                     std::string content_type = "application/json") {
-  shell::SchemeRequest r{"POST", "http://ipc.localhost/" + path, {}, RawBytes(body.begin(), body.end())};
+  shell::SchemeRequest r{"POST", "http://ipc.localhost/" + path, {}, wire::RawBytes(body.begin(), body.end())};
   r.headers.emplace("Content-Type", std::move(content_type));
   r.headers.emplace("Shell-Invoke-Key", key);
   r.headers.emplace("Origin", "https://app.velomarch.com");

@@ -29,27 +29,28 @@ constexpr int kCallsPerBatch = 200;
 constexpr std::size_t kLargeReply = 10 * 1024 * 1024;
 
 // The payload of {p: string}, back as a JSON string.
-std::optional<CallOutcome> echo(const CallBody& args) {
+std::optional<wire::CallOutcome> echo(const wire::CallBody& args) {
   const auto* value = std::get_if<json::value>(&args);
   const auto* object = value ? value->if_object() : nullptr;
   const auto* text = object ? object->if_contains("p") : nullptr;
-  if (text && text->is_string()) return CallOutcome::ok_json(json_quote(text->as_string()));
-  return CallOutcome::fail("echo takes {p: string}");
+  if (text && text->is_string()) return wire::CallOutcome::ok_json(json_quote(text->as_string()));
+  return wire::CallOutcome::fail("echo takes {p: string}");
 }
 
 // GCC 12 warns, wrongly, that the moved-from outcomes below free memory they never allocated.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
-std::optional<CallOutcome> bench_commands(std::string_view name, const CallBody& args) {
-  if (name == "ping") return CallOutcome::ok_json("1");
-  if (name == "large_json") return CallOutcome::ok_json("\"" + std::string(kLargeReply - 2, 'x') + "\"");
-  if (name == "large_object") return CallOutcome::ok_json("{\"s\":\"" + std::string(kLargeReply - 8, 'x') + "\"}");
-  if (name == "large_bytes") return CallOutcome::ok_bytes(RawBytes(kLargeReply, 7));
+std::optional<wire::CallOutcome> bench_commands(std::string_view name, const wire::CallBody& args) {
+  if (name == "ping") return wire::CallOutcome::ok_json("1");
+  if (name == "large_json") return wire::CallOutcome::ok_json("\"" + std::string(kLargeReply - 2, 'x') + "\"");
+  if (name == "large_object")
+    return wire::CallOutcome::ok_json("{\"s\":\"" + std::string(kLargeReply - 8, 'x') + "\"}");
+  if (name == "large_bytes") return wire::CallOutcome::ok_bytes(wire::RawBytes(kLargeReply, 7));
   return run_app_command(name, args);
 }
 #pragma GCC diagnostic pop
 
-std::optional<CallOutcome> commands_with_echo(std::string_view name, const CallBody& args) {
+std::optional<wire::CallOutcome> commands_with_echo(std::string_view name, const wire::CallBody& args) {
   return name == "echo" ? echo(args) : bench_commands(name, args);
 }
 
@@ -62,7 +63,7 @@ struct Host {
     }
     options.routes.emplace_back("https://app.velomarch.com/*", [](InterceptedRequest, InterceptResponder r) {
       const std::string html = "<!doctype html><title>bench</title>";
-      r.respond({200, {{"Content-Type", "text/html"}}, RawBytes(html.begin(), html.end())});
+      r.respond({200, {{"Content-Type", "text/html"}}, wire::RawBytes(html.begin(), html.end())});
     });
     host = std::make_unique<DevHost>(*browser, options);
     bool loaded = false;
@@ -130,7 +131,7 @@ struct Floor {
     });
     page->intercept("https://app.velomarch.com/*", [](InterceptedRequest, InterceptResponder r) {
       const std::string html = "<!doctype html><title>floor</title>";
-      r.respond({200, {{"Content-Type", "text/html"}}, RawBytes(html.begin(), html.end())});
+      r.respond({200, {{"Content-Type", "text/html"}}, wire::RawBytes(html.begin(), html.end())});
     });
     bool loaded = false;
     page->on_load([&] { loaded = true; });

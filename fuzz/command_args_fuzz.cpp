@@ -15,13 +15,13 @@ using namespace velomarch;
 namespace {
 
 template <class T, class... Converter>
-void extract(const CallBody& body, std::string_view key, Converter... convert) {
+void extract(const wire::CallBody& body, std::string_view key, Converter... convert) {
   const auto r = extract_arg<T>(body, "cmd", key, convert...);
   if (!r) FUZZ_CHECK(r.error().starts_with("invalid args `" + std::string(key) + "` for command `cmd`: "));
 }
 
 template <class I>
-void extract_integer(const CallBody& body) {
+void extract_integer(const wire::CallBody& body) {
   const auto r = extract_arg<I>(body, "cmd", "n");
   if (!r) return;
   const json::value& v = std::get<json::value>(body).get_object().at("n");
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   json::value parsed = json::parse(fuzz_text(data, size), ec);
   if (ec) {
     // Not JSON: the bytes payload every key refuses.
-    const CallBody bytes = RawBytes(data, data + size);
+    const wire::CallBody bytes = wire::RawBytes(data, data + size);
     const auto r = extract_arg<std::string>(bytes, "cmd", "k");
     FUZZ_CHECK(!r && r.error().ends_with("but the IPC call used a bytes payload"));
     return 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed.is_object()) keyed = parsed.get_object();
   json::value probe = parsed.is_object() && !keyed.empty() ? keyed.begin()->value() : parsed;
   for (const char* key : {"s", "b", "f", "n", "v", "o", "e", "t", "c"}) keyed[key] = probe;
-  const CallBody body = json::value(keyed);
+  const wire::CallBody body = json::value(keyed);
   extract<std::string>(body, "s");
   extract<std::string_view>(body, "s");
   extract<bool>(body, "b");
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   extract<std::optional<std::string>>(body, "o");
   extract<std::string>(body, "e", bridge::EventNameArg{});
   extract<bridge::ListenerTarget>(body, "t", bridge::ListenerTargetArg{});
-  extract<CallbackId>(body, "c", bridge::ChannelArg{});
+  extract<wire::CallbackId>(body, "c", bridge::ChannelArg{});
   extract<std::string>(body, "missing");
   extract_integer<std::int8_t>(body);
   extract_integer<std::uint8_t>(body);

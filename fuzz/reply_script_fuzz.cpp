@@ -33,7 +33,7 @@ void check_evaluates_to(std::string_view argument, const json::value& expected) 
   FUZZ_CHECK(got == expected);
 }
 
-void check_reply_script(CallbackId id, std::string_view json_text, const json::value& expected) {
+void check_reply_script(wire::CallbackId id, std::string_view json_text, const json::value& expected) {
   const std::string script = bridge::reply_script(id, json_text);
   const std::string head = "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", ";
   FUZZ_CHECK(script.starts_with(head) && script.ends_with(")"));
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     value = json::string(repair_utf8(input));
     json_text = json::serialize(value);
   }
-  const CallbackId id = size ? data[0] * 16777619u : 0;
+  const wire::CallbackId id = size ? data[0] * 16777619u : 0;
   check_reply_script(id, json_text, value);
   check_evaluates_to(shell::json_parse_expression(json_text), value);
 

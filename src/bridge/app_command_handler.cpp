@@ -4,7 +4,7 @@ namespace velomarch::bridge {
 
 shell::CommandHandler app_command_handler(AppCommandRunner run) {
   return [run = std::move(run)](shell::Invocation&& call) {
-    std::optional<CallOutcome> outcome = run(call.command, call.call.body);
+    std::optional<wire::CallOutcome> outcome = run(call.command, call.call.body);
     if (!outcome) return false;
     std::move(call.reply).reply(std::move(*outcome));
     return true;

@@ -9,7 +9,8 @@
 
 namespace velomarch::bridge {
 
-using AppCommandRunner = std::function<std::optional<CallOutcome>(std::string_view name, const CallBody& args)>;
+using AppCommandRunner =
+    std::function<std::optional<wire::CallOutcome>(std::string_view name, const wire::CallBody& args)>;
 
 shell::CommandHandler app_command_handler(AppCommandRunner run);
 

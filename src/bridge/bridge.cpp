@@ -10,7 +10,7 @@
 #include "bridge/scheme_request.hpp"
 #include "bridge/scheme_response.hpp"
 #include "bridge/script_reply.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -70,10 +70,11 @@ void Bridge::handle_message(std::string_view webview_label, std::string_view mes
                            queue_,
                            m.callback,
                            m.error,
-                           m.cmd != shell::kFetchChannelDataCommand && !m.options.custom_protocol_ipc_blocked,
+                           m.cmd != wire::kFetchChannelDataCommand && !m.options.custom_protocol_ipc_blocked,
                            webview->document()};
-  PageCall call{std::move(m.cmd),       m.callback, m.error, sender, std::move(m.payload), std::move(m.options.headers),
-                std::move(m.invoke_key)};
+  wire::PageCall call{
+      std::move(m.cmd),       m.callback, m.error, sender, std::move(m.payload), std::move(m.options.headers),
+      std::move(m.invoke_key)};
   dispatch(std::move(call), webview, script_reply_route(std::move(target)));
 }
 
@@ -87,7 +88,7 @@ void Bridge::serve_app_content(const shell::SchemeRequest& request, shell::Schem
   respond(std::move(response));
 }
 
-void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& webview, shell::ReplyRoute route) {
+void Bridge::dispatch(wire::PageCall&& call, const std::shared_ptr<shell::Webview>& webview, wire::ReplyRoute route) {
   VELOMARCH_ASSERT_LOOP_THREAD(app_.loop());
   if (!same_key(call.invoke_key, app_.invoke_key())) {
     std::move(route).discard();
@@ -98,7 +99,7 @@ void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& we
   const std::string& webview_label = webview->label();
   auto verdict = access::check_call(*authority_, rules_, {call.cmd, call.url, window_label, webview_label});
   if (auto* refusal = std::get_if<access::Refusal>(&verdict)) {
-    if (answer_close_request(call, window_label)) return std::move(route).reply(CallOutcome::ok_json("null"));
+    if (answer_close_request(call, window_label)) return std::move(route).reply(wire::CallOutcome::ok_json("null"));
     return std::move(route).fail(refusal->message);
   }
   access::Dispatch& to = std::get<access::Dispatch>(verdict);
@@ -128,7 +129,7 @@ void Bridge::dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& we
     std::move(invocation.reply).fail(access::not_found_message(invocation.command));
 }
 
-bool Bridge::answer_close_request(const PageCall& call, const std::string& window_label) {
+bool Bridge::answer_close_request(const wire::PageCall& call, const std::string& window_label) {
   const bool prevented = is_close_prevented_answer(call, window_label);
   if (!prevented && !is_close_answer(call, window_label)) return false;
   if (access::classify_origin_kind(call.url, rules_) != access::CallOrigin::Kind::Local) return false;
@@ -138,7 +139,7 @@ bool Bridge::answer_close_request(const PageCall& call, const std::string& windo
   return true;
 }
 
-std::shared_ptr<Channel> Bridge::open_channel(CallbackId id, std::weak_ptr<shell::Webview> webview) {
+std::shared_ptr<Channel> Bridge::open_channel(wire::CallbackId id, std::weak_ptr<shell::Webview> webview) {
   return std::make_shared<Channel>(id, std::move(webview), queue_);
 }
 

@@ -10,11 +10,11 @@
 #include "bridge/channel.hpp"
 #include "bridge/channel_data_queue.hpp"
 #include "bridge/event_bus.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/application.hpp"
-#include "shell/page_call.hpp"
-#include "shell/reply_route.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
+#include "wire/page_call.hpp"
+#include "wire/reply_route.hpp"
 
 namespace velomarch::bridge {
 
@@ -34,18 +34,19 @@ class Bridge {
 
   // Invoke key, permission check, routing. Every call that passes the key test is answered once
   // through `route`; one that fails it is not answered at all.
-  VELOMARCH_LOOP_THREAD void dispatch(PageCall&& call, const std::shared_ptr<shell::Webview>& webview,
-                                      shell::ReplyRoute route);
+  VELOMARCH_LOOP_THREAD void dispatch(wire::PageCall&& call, const std::shared_ptr<shell::Webview>& webview,
+                                      wire::ReplyRoute route);
 
   // A message-form channel into `webview`, for commands that take a "__CHANNEL__:<id>" argument.
-  VELOMARCH_ANY_THREAD std::shared_ptr<Channel> open_channel(CallbackId id, std::weak_ptr<shell::Webview> webview);
+  VELOMARCH_ANY_THREAD std::shared_ptr<Channel> open_channel(wire::CallbackId id,
+                                                             std::weak_ptr<shell::Webview> webview);
 
   const access::OriginRules& origin_rules() const { return rules_; }
   ChannelDataQueue& channel_data() { return *queue_; }
 
  private:
   // A refused call that answers the user's pending close request of its own window closes it.
-  VELOMARCH_LOOP_THREAD bool answer_close_request(const PageCall& call, const std::string& window_label);
+  VELOMARCH_LOOP_THREAD bool answer_close_request(const wire::PageCall& call, const std::string& window_label);
 
   shell::Application& app_;
   std::shared_ptr<const access::PermissionAuthority> authority_;

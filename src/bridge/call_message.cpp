@@ -5,8 +5,6 @@
 
 namespace velomarch::bridge {
 namespace {
-using shell::Error;
-using shell::Result;
 
 std::string missing_field(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 
@@ -22,10 +20,10 @@ Result<std::string> string_field(const json::object& o, std::string_view name) {
   return std::string(v->get_string());
 }
 
-Result<CallbackId> callback_field(const json::object& o, std::string_view name) {
+Result<wire::CallbackId> callback_field(const json::object& o, std::string_view name) {
   const json::value* v = field(o, name);
   if (!v) return Error{missing_field(name)};
-  auto id = ArgConverter<CallbackId>{}(*v);
+  auto id = ArgConverter<wire::CallbackId>{}(*v);
   if (!id) return Error{id.error()};
   return *id;
 }

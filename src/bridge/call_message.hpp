@@ -3,27 +3,27 @@
 #include <string>
 #include <string_view>
 
-#include "shell/page_call.hpp"
-#include "shell/result.hpp"
+#include "core/result.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
 struct CallOptions {
-  HeaderMap headers;
+  wire::HeaderMap headers;
   bool custom_protocol_ipc_blocked = false;  // "customProtocolIpcBlocked"
 };
 
 struct CallMessage {
   std::string cmd;
-  CallbackId callback = 0;
-  CallbackId error = 0;
+  wire::CallbackId callback = 0;
+  wire::CallbackId error = 0;
   CallOptions options;
   json::value payload;
   std::string invoke_key;  // "__SHELL_INVOKE_KEY__"
 };
 
 // The message, or the parser's message (serde-style: "missing field `cmd`", "invalid type: ...").
-shell::Result<CallMessage> parse_call_message(std::string_view text);
+Result<CallMessage> parse_call_message(std::string_view text);
 
 // What the page is told when a message does not parse: "console.error(<message as a JSON string>)".
 std::string console_error_script(std::string_view message);

@@ -2,16 +2,16 @@
 
 #include "bridge/decimal.hpp"
 #include "bridge/reply_script.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::bridge {
 namespace {
 std::string fetch_expression(DataId data_id) {
-  return "window.__SHELL_INTERNALS__.invoke('" + std::string(shell::kFetchChannelDataCommand) +
-         "', null, { headers: { '" + std::string(shell::kChannelIdHeader) + "': '" + std::to_string(data_id) + "' } })";
+  return "window.__SHELL_INTERNALS__.invoke('" + std::string(wire::kFetchChannelDataCommand) +
+         "', null, { headers: { '" + std::string(wire::kChannelIdHeader) + "': '" + std::to_string(data_id) + "' } })";
 }
 
-std::string fetch_script(CallbackId id, DataId data_id, std::optional<std::uint64_t> index) {
+std::string fetch_script(wire::CallbackId id, DataId data_id, std::optional<std::uint64_t> index) {
   std::string argument = index ? "{ message: response, index: " + std::to_string(*index) + " }" : "response";
   return fetch_expression(data_id) + ".then((response) => " + callback_script(id, argument) + ").catch(console.error)";
 }
@@ -19,29 +19,30 @@ std::string fetch_script(CallbackId id, DataId data_id, std::optional<std::uint6
 std::string inline_argument(const ChannelBody& body) {
   if (auto* json = std::get_if<ChannelBody::Json>(&body.value)) return script_value(json->text);
   std::string out = "new Uint8Array(";
-  append_bytes_as_json_array(out, std::get<RawBytes>(body.value));
+  append_bytes_as_json_array(out, std::get<wire::RawBytes>(body.value));
   out += ").buffer";
   return out;
 }
 
 bool fits_inline(const ChannelBody& body) {
   if (auto* json = std::get_if<ChannelBody::Json>(&body.value)) return json->text.size() < kChannelJsonLimit;
-  return std::get<RawBytes>(body.value).size() < kChannelBytesLimit;
+  return std::get<wire::RawBytes>(body.value).size() < kChannelBytesLimit;
 }
 }  // namespace
 
-std::string channel_script(CallbackId id, ChannelBody body, std::optional<std::uint64_t> index, ChannelDataQueue& queue,
-                           std::string_view owner, std::optional<shell::DocumentNumber> document) {
+std::string channel_script(wire::CallbackId id, ChannelBody body, std::optional<std::uint64_t> index,
+                           ChannelDataQueue& queue, std::string_view owner,
+                           std::optional<shell::DocumentNumber> document) {
   if (!fits_inline(body)) return fetch_script(id, queue.store(std::move(body), owner, document), index);
   if (!index) return callback_script(id, inline_argument(body));
   return callback_script(id, "{ message: " + inline_argument(body) + ", index: " + std::to_string(*index) + " }");
 }
 
-std::string channel_end_script(CallbackId id, std::uint64_t message_count) {
+std::string channel_end_script(wire::CallbackId id, std::uint64_t message_count) {
   return callback_script(id, "{ end: true, index: " + std::to_string(message_count) + " }");
 }
 
-Channel::Channel(CallbackId id, std::weak_ptr<shell::Webview> webview, std::shared_ptr<ChannelDataQueue> queue,
+Channel::Channel(wire::CallbackId id, std::weak_ptr<shell::Webview> webview, std::shared_ptr<ChannelDataQueue> queue,
                  std::optional<shell::DocumentNumber> document)
     : id_(id), webview_(std::move(webview)), queue_(std::move(queue)), document_(document) {}
 
@@ -70,24 +71,24 @@ void Channel::send(ChannelBody body) {
   });
 }
 
-void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, CallbackId id, ChannelBody body,
+void send_on_callback_channel(shell::Webview& webview, ChannelDataQueue& queue, wire::CallbackId id, ChannelBody body,
                               shell::DocumentNumber document) {
   webview.evaluate_script_in(document, [id, body = std::move(body), &queue, owner = webview.label(), document]() mutable {
     return channel_script(id, std::move(body), std::nullopt, queue, owner, document);
   });
 }
 
-shell::Result<CallbackId> parse_channel(std::string_view text) {
-  if (text.substr(0, kChannelPrefix.size()) != kChannelPrefix) return shell::Error{"invalid channel string"};
+Result<wire::CallbackId> parse_channel(std::string_view text) {
+  if (text.substr(0, kChannelPrefix.size()) != kChannelPrefix) return Error{"invalid channel string"};
   auto id = parse_u32_decimal(text.substr(kChannelPrefix.size()));
-  if (!id) return shell::Error{"invalid channel ID"};
+  if (!id) return Error{"invalid channel ID"};
   return *id;
 }
 
-shell::Result<CallbackId> ChannelArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
+Result<wire::CallbackId> ChannelArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return Error{invalid_type(v, "a string")};
   auto id = parse_channel(std::string_view(v.get_string()));
-  if (!id) return shell::Error{id.error()};
+  if (!id) return Error{id.error()};
   return id.value();
 }
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <variant>
 
-#include "shell/page_call.hpp"
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/webview.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
@@ -21,7 +21,7 @@ struct ChannelBody {
   struct Json {
     std::string text;
   };
-  std::variant<Json, RawBytes> value;
+  std::variant<Json, wire::RawBytes> value;
 };
 
 // Each body is parked for one webview, and for one document of it when that is known, and answers

@@ -11,8 +11,8 @@ namespace velomarch::bridge {
 // Fails with "missing channel id header" or "data not found".
 // Answers only the webview labelled `requester` with data parked for it, and data parked for one
 // document of it only that document.
-CallOutcome fetch_channel_data(ChannelDataQueue& queue, const HeaderMap& headers, std::string_view requester = {},
-                               shell::DocumentNumber requester_document = 0);
+wire::CallOutcome fetch_channel_data(ChannelDataQueue& queue, const wire::HeaderMap& headers,
+                                     std::string_view requester = {}, shell::DocumentNumber requester_document = 0);
 
 std::unique_ptr<shell::Extension> make_channel_extension(std::shared_ptr<ChannelDataQueue> queue);
 

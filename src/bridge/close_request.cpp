@@ -2,7 +2,7 @@
 
 namespace velomarch::bridge {
 namespace {
-bool names_own_window(const PageCall& call, std::string_view command, std::string_view window_label) {
+bool names_own_window(const wire::PageCall& call, std::string_view command, std::string_view window_label) {
   if (call.cmd != command) return false;
   const auto* args = std::get_if<json::value>(&call.body);
   if (!args || !args->is_object()) return false;
@@ -11,11 +11,11 @@ bool names_own_window(const PageCall& call, std::string_view command, std::strin
 }
 }  // namespace
 
-bool is_close_answer(const PageCall& call, std::string_view window_label) {
+bool is_close_answer(const wire::PageCall& call, std::string_view window_label) {
   return names_own_window(call, kCloseAnswerCommand, window_label);
 }
 
-bool is_close_prevented_answer(const PageCall& call, std::string_view window_label) {
+bool is_close_prevented_answer(const wire::PageCall& call, std::string_view window_label) {
   return names_own_window(call, kClosePreventedCommand, window_label);
 }
 

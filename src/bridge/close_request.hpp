@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "shell/event_loop.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
@@ -28,9 +28,9 @@ inline constexpr std::string_view kClosePreventedCommand = "plugin:window|intern
 inline constexpr std::chrono::milliseconds kCloseAnswerTimeout{5000};
 
 // The call names the caller's own window as the page API's destroy does: {"label": "<window>"}.
-bool is_close_answer(const PageCall& call, std::string_view window_label);
+bool is_close_answer(const wire::PageCall& call, std::string_view window_label);
 // Likewise for the page API's word that a handler prevented the close.
-bool is_close_prevented_answer(const PageCall& call, std::string_view window_label);
+bool is_close_prevented_answer(const wire::PageCall& call, std::string_view window_label);
 
 // Runs a task on the event loop once its delay has passed, from one waiting thread, started when
 // first needed. Tasks still waiting when it is destroyed never run.

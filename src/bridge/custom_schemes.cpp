@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::bridge {
 
@@ -13,8 +13,8 @@ std::vector<std::string> custom_scheme_names(const shell::ExtensionRegistry& ext
   };
   for (const auto& extension : extensions)
     for (auto& scheme : extension->schemes()) add(std::move(scheme.name));
-  add(std::string(shell::kAppContentScheme));
-  add(std::string(shell::kIpcScheme));
+  add(std::string(wire::kAppContentScheme));
+  add(std::string(wire::kIpcScheme));
   return names;
 }
 

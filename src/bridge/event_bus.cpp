@@ -75,18 +75,18 @@ bool EventBus::take_pending_close(std::string_view window_label) {
   return true;
 }
 
-shell::Status EventBus::emit(std::string_view event, const json::value& payload) {
+Status EventBus::emit(std::string_view event, const json::value& payload) {
   return emit_to(ListenerTarget::any(), event, payload);
 }
 
-shell::Status EventBus::emit_to(const ListenerTarget& target, std::string_view event, const json::value& payload) {
+Status EventBus::emit_to(const ListenerTarget& target, std::string_view event, const json::value& payload) {
   if (auto s = check_native_event_name(event); !s) return s;
   deliver(target, event, json::serialize(payload));
   return {};
 }
 
-shell::Status EventBus::emit_to(const std::vector<ListenerTarget>& targets, std::string_view event,
-                                const json::value& payload) {
+Status EventBus::emit_to(const std::vector<ListenerTarget>& targets, std::string_view event,
+                         const json::value& payload) {
   if (auto s = check_native_event_name(event); !s) return s;
   deliver(targets, event, json::serialize(payload));
   return {};

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bridge/listener_target.hpp"
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/labelled_set.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 #include "shell/window.hpp"
 
@@ -53,12 +53,11 @@ class EventBus : public std::enable_shared_from_this<EventBus> {
 
   // Native emits; a name that breaks the rule fails with
   // "only alphanumeric, '-', '/', ':', '_' permitted for event names: {}".
-  VELOMARCH_ANY_THREAD shell::Status emit(std::string_view event, const json::value& payload);
-  VELOMARCH_ANY_THREAD shell::Status emit_to(const ListenerTarget& target, std::string_view event,
-                                             const json::value& payload);
+  VELOMARCH_ANY_THREAD Status emit(std::string_view event, const json::value& payload);
+  VELOMARCH_ANY_THREAD Status emit_to(const ListenerTarget& target, std::string_view event, const json::value& payload);
   // To the listeners that any of `targets` reaches, each of them once.
-  VELOMARCH_ANY_THREAD shell::Status emit_to(const std::vector<ListenerTarget>& targets, std::string_view event,
-                                             const json::value& payload);
+  VELOMARCH_ANY_THREAD Status emit_to(const std::vector<ListenerTarget>& targets, std::string_view event,
+                                      const json::value& payload);
   // For names already checked.
   VELOMARCH_ANY_THREAD void deliver(const ListenerTarget& target, std::string_view event,
                                     std::string_view payload_json);

@@ -36,7 +36,7 @@ EventExtension::EventExtension(const PageScriptTemplates& scripts, std::shared_p
   add_command("emit_to", [this](shell::Invocation&& call) { emit(std::move(call), true); });
 }
 
-shell::Status EventExtension::set_up(shell::Application& app, const json::value&) {
+Status EventExtension::set_up(shell::Application& app, const json::value&) {
   timer_ = std::make_shared<LoopTimer>(app.loop());
   bus_->set_close_enforcement(
       [timer = std::weak_ptr<LoopTimer>(timer_)](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -49,13 +49,13 @@ shell::Status EventExtension::set_up(shell::Application& app, const json::value&
 }
 
 void EventExtension::listen(shell::Invocation&& call) {
-  const CallBody& body = call.call.body;
+  const wire::CallBody& body = call.call.body;
   // Checked one at a time: the first failure is the one reported.
   auto event = extract_arg<std::string>(body, call.command, "event", EventNameArg{});
   if (failed(call, event)) return;
   auto target = extract_arg<ListenerTarget>(body, call.command, "target", ListenerTargetArg{});
   if (failed(call, target)) return;
-  auto handler = extract_arg<CallbackId>(body, call.command, "handler");
+  auto handler = extract_arg<wire::CallbackId>(body, call.command, "handler");
   if (failed(call, handler)) return;
   auto webview = call.webview.lock();
   if (!webview) return std::move(call.reply).fail("webview not found");
@@ -69,10 +69,10 @@ void EventExtension::listen(shell::Invocation&& call) {
   const std::string script = shell::render_script(listen_registry_template_, values);
   // Recorded only once the page has its entry, so no emit names an id the page does not know yet.
   webview->evaluate_script(script, [bus = bus_, call = std::move(call), event = std::move(*event),
-                                    target = std::move(*target), id](shell::Result<std::string> done) mutable {
+                                    target = std::move(*target), id](Result<std::string> done) mutable {
     if (!done) return std::move(call.reply).fail(done.error());
     bus->record(call.webview_label, call.window_label, std::move(event), id, std::move(target), call.document);
-    std::move(call.reply).reply(CallOutcome::ok_value(id));
+    std::move(call.reply).reply(wire::CallOutcome::ok_value(id));
   });
 }
 
@@ -82,11 +82,11 @@ void EventExtension::unlisten(shell::Invocation&& call) {
   auto id = extract_arg<EventId>(call.call.body, call.command, "eventId");
   if (failed(call, id)) return;
   bus_->remove(call.webview_label, *event, *id);
-  std::move(call.reply).reply(CallOutcome::ok_json("null"));
+  std::move(call.reply).reply(wire::CallOutcome::ok_json("null"));
 }
 
 void EventExtension::emit(shell::Invocation&& call, bool with_target) {
-  const CallBody& body = call.call.body;
+  const wire::CallBody& body = call.call.body;
   ListenerTarget target = ListenerTarget::any();
   if (with_target) {
     auto t = extract_arg<ListenerTarget>(body, call.command, "target", ListenerTargetArg{});
@@ -98,7 +98,7 @@ void EventExtension::emit(shell::Invocation&& call, bool with_target) {
   auto payload = extract_arg<std::optional<json::value>>(body, call.command, "payload");
   if (failed(call, payload)) return;
   bus_->deliver(target, *event, payload->has_value() ? json::serialize(**payload) : std::string("null"));
-  std::move(call.reply).reply(CallOutcome::ok_json("null"));
+  std::move(call.reply).reply(wire::CallOutcome::ok_json("null"));
 }
 
 }  // namespace velomarch::bridge

@@ -16,7 +16,7 @@ class EventExtension final : public shell::CommandExtension {
   std::shared_ptr<EventBus> bus() const { return bus_; }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value& config) override;
+  Status set_up(shell::Application& app, const json::value& config) override;
 
  private:
   void listen(shell::Invocation&& call);

@@ -20,15 +20,15 @@ bool is_valid_event_name(std::string_view name) {
                      [&](char32_t c) { return is_mark(c) || is_unicode_alphanumeric(c); });
 }
 
-shell::Status check_native_event_name(std::string_view name) {
+Status check_native_event_name(std::string_view name) {
   if (is_valid_event_name(name)) return {};
-  return shell::Error{"only alphanumeric, '-', '/', ':', '_' permitted for event names: " + std::string(name)};
+  return Error{"only alphanumeric, '-', '/', ':', '_' permitted for event names: " + std::string(name)};
 }
 
-shell::Result<std::string> EventNameArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
+Result<std::string> EventNameArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return Error{invalid_type(v, "a string")};
   std::string name(v.get_string());
-  if (!is_valid_event_name(name)) return shell::Error{std::string(kEventNameArgumentError)};
+  if (!is_valid_event_name(name)) return Error{std::string(kEventNameArgumentError)};
   return name;
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/json.hpp"
+#include "core/result.hpp"
 #include "shell/command_args.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::bridge {
 
@@ -14,11 +14,11 @@ inline constexpr std::string_view kEventNameArgumentError =
 
 bool is_valid_event_name(std::string_view name);
 // For native emits: "only alphanumeric, '-', '/', ':', '_' permitted for event names: {}".
-shell::Status check_native_event_name(std::string_view name);
+Status check_native_event_name(std::string_view name);
 
 // For extract_arg: an event name argument.
 struct EventNameArg {
-  shell::Result<std::string> operator()(const json::value& v) const;
+  Result<std::string> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::bridge

@@ -1,7 +1,7 @@
 #include "bridge/injected_scripts.hpp"
 
 #include "shell/script_template.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::bridge {
 namespace {
@@ -15,7 +15,7 @@ std::string render_main_script(const PageScriptTemplates& t, const MainScriptSet
   json::object pattern;
   pattern["pattern"] = pattern_name(settings.pattern);
   TemplateValues core;
-  core.json("os_name", json::string(shell::kOsName))
+  core.json("os_name", json::string(wire::kOsName))
       .json("protocol_scheme", settings.use_https_scheme ? "https" : "http");
 
   TemplateValues main;

@@ -31,13 +31,13 @@ bool make_numbers_finite(json::value& v) {
 
 }  // namespace
 
-shell::Result<json::value> read_json(std::string_view text) {
+Result<json::value> read_json(std::string_view text) {
   json::parse_options options;
   options.max_depth = kMaxJsonDepth;
   boost::system::error_code ec;
   json::value v = json::parse(json::string_view(text.data(), text.size()), ec, {}, options);
-  if (ec) return shell::Error{ec.message()};
-  if (!make_numbers_finite(v)) return shell::Error{std::string(kNumberOutOfRange)};
+  if (ec) return Error{ec.message()};
+  if (!make_numbers_finite(v)) return Error{std::string(kNumberOutOfRange)};
   return v;
 }
 

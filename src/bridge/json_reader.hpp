@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/json.hpp"
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velomarch::bridge {
 
@@ -15,6 +15,6 @@ inline constexpr std::string_view kNumberOutOfRange = "number out of range";
 
 // The value, or the parser's message. Numbers in it are finite: a zero written with any exponent
 // is zero, and a number too large for a double fails with kNumberOutOfRange.
-shell::Result<json::value> read_json(std::string_view text);
+Result<json::value> read_json(std::string_view text);
 
 }  // namespace velomarch::bridge

@@ -31,24 +31,24 @@ json::value to_json(const ListenerTarget& target) {
   return o;
 }
 
-shell::Result<ListenerTarget> ListenerTargetArg::operator()(const json::value& v) const {
-  if (!v.is_object()) return shell::Error{invalid_type(v, "internally tagged enum ListenerTarget")};
+Result<ListenerTarget> ListenerTargetArg::operator()(const json::value& v) const {
+  if (!v.is_object()) return Error{invalid_type(v, "internally tagged enum ListenerTarget")};
   const json::object& o = v.get_object();
   const json::value* kind = o.if_contains("kind");
-  if (!kind) return shell::Error{"missing field `kind`"};
-  if (!kind->is_string()) return shell::Error{invalid_type(*kind, "variant identifier")};
+  if (!kind) return Error{"missing field `kind`"};
+  if (!kind->is_string()) return Error{invalid_type(*kind, "variant identifier")};
   ListenerTarget target;
   bool known = false;
   for (auto [k, name] : kKinds) {
     if (kind->get_string() == json::string_view(name.data(), name.size())) target.kind = k, known = true;
   }
   if (!known)
-    return shell::Error{"unknown variant `" + std::string(kind->get_string()) + "`, expected one of " +
-                        std::string(kExpectedVariants)};
+    return Error{"unknown variant `" + std::string(kind->get_string()) + "`, expected one of " +
+                 std::string(kExpectedVariants)};
   if (is_labelled(target.kind)) {
     const json::value* label = o.if_contains("label");
-    if (!label) return shell::Error{"missing field `label`"};
-    if (!label->is_string()) return shell::Error{invalid_type(*label, "a string")};
+    if (!label) return Error{"missing field `label`"};
+    if (!label->is_string()) return Error{invalid_type(*label, "a string")};
     target.label = std::string(label->get_string());
   }
   return target;

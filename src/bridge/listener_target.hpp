@@ -23,7 +23,7 @@ json::value to_json(const ListenerTarget& target);
 
 // For extract_arg; failures in serde's words ("missing field `kind`", "unknown variant ...").
 struct ListenerTargetArg {
-  shell::Result<ListenerTarget> operator()(const json::value& v) const;
+  Result<ListenerTarget> operator()(const json::value& v) const;
 };
 
 // Whether an event emitted to `emitted_to` reaches a listener registered with `listener`.

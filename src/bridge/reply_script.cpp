@@ -37,7 +37,7 @@ void append_escaped_single_quoted(std::string& out, std::string_view text) {
   velomarch::append_escaped_single_quoted(out, text);
 }
 
-std::string callback_script(CallbackId id, std::string_view argument) {
+std::string callback_script(wire::CallbackId id, std::string_view argument) {
   std::string out;
   out.reserve(kRunCallback.size() + 16 + argument.size());
   out += kRunCallback;
@@ -48,7 +48,7 @@ std::string callback_script(CallbackId id, std::string_view argument) {
   return out;
 }
 
-std::string reply_script(CallbackId id, std::string_view json_text, std::size_t escape_limit) {
+std::string reply_script(wire::CallbackId id, std::string_view json_text, std::size_t escape_limit) {
   const bool small = json_text.size() <= kJsonParseThreshold && !literal_differs(json_text);
   if (!is_object_or_array(json_text) || small) return callback_script(id, json_text);
   const std::size_t escaped_size = escaped_single_quoted_size(json_text);

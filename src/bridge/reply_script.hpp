@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
@@ -26,10 +26,11 @@ bool is_object_or_array(std::string_view json_text);
 std::string script_value(std::string_view json_text);
 
 // Runs callback `id` with `argument`, a JavaScript expression written unchanged.
-std::string callback_script(CallbackId id, std::string_view argument);
+std::string callback_script(wire::CallbackId id, std::string_view argument);
 // The reply script: `json_text` as the argument, JSON.parse-wrapped when it is a large object or
 // array, or one a literal would not read the same (see script_value).
-std::string reply_script(CallbackId id, std::string_view json_text, std::size_t escape_limit = kMaxEscapedJsonLength);
+std::string reply_script(wire::CallbackId id, std::string_view json_text,
+                         std::size_t escape_limit = kMaxEscapedJsonLength);
 
 // "[1,2,3]"
 void append_bytes_as_json_array(std::string& out, std::span<const std::uint8_t> bytes);

@@ -10,7 +10,6 @@
 
 namespace velomarch::bridge {
 namespace {
-using shell::Error;
 
 // The headers a call is read from, found in one pass over the request's headers: cheaper than a
 // map lookup for each, as the names differ in length and most comparisons end there.
@@ -21,7 +20,7 @@ struct CallHeaders {
   const std::string* callback = nullptr;
   const std::string* error = nullptr;
 
-  explicit CallHeaders(const HeaderMap& headers) {
+  explicit CallHeaders(const wire::HeaderMap& headers) {
     for (const auto& [name, value] : headers) {
       if (ascii::iequals(name, "Content-Type"))
         content_type = &value;
@@ -46,7 +45,7 @@ constexpr CallbackHeader kCallbackHeader{"missing Shell-Callback header",
 constexpr CallbackHeader kErrorHeader{"missing Shell-Error header", "Shell error header value must be a string",
                                       "Shell error header value must be a numeric string"};
 
-shell::Result<CallbackId> read_callback(const std::string* value, const CallbackHeader& h) {
+Result<wire::CallbackId> read_callback(const std::string* value, const CallbackHeader& h) {
   if (!value) return Error{std::string(h.missing)};
   // A number is visible text, so the text check is needed only to name what is wrong.
   if (auto id = parse_u32_decimal(*value)) return *id;
@@ -54,14 +53,14 @@ shell::Result<CallbackId> read_callback(const std::string* value, const Callback
   return Error{std::string(h.not_numeric)};
 }
 
-shell::Result<CallBody> read_body(const MediaType& type, RawBytes& body) {
-  if (type.is("application", "octet-stream")) return CallBody{std::move(body)};
+Result<wire::CallBody> read_body(const MediaType& type, wire::RawBytes& body) {
+  if (type.is("application", "octet-stream")) return wire::CallBody{std::move(body)};
   if (type.is("application", "json")) {
     // Calls without arguments send "{}"; they need no parser.
-    if (body.empty() || (body.size() == 2 && body[0] == '{' && body[1] == '}')) return CallBody{json::object()};
+    if (body.empty() || (body.size() == 2 && body[0] == '{' && body[1] == '}')) return wire::CallBody{json::object()};
     auto v = read_json({reinterpret_cast<const char*>(body.data()), body.size()});
     if (!v) return Error{v.error()};
-    return CallBody{std::move(v).value()};
+    return wire::CallBody{std::move(v).value()};
   }
   return Error{"content type " + std::string(type.text) + " is not implemented"};
 }
@@ -89,8 +88,8 @@ std::string command_key_from_url(std::string_view url) {
   return repair_utf8(key);
 }
 
-shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request) {
-  PageCall call;
+Result<wire::PageCall> parse_scheme_request(shell::SchemeRequest request) {
+  wire::PageCall call;
   call.cmd = command_key_from_url(request.url);
 
   const CallHeaders headers(request.headers);

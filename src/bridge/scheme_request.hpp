@@ -2,9 +2,9 @@
 // Reading a page call out of a request to "http://ipc.localhost/<command key>".
 #include <string_view>
 
-#include "shell/page_call.hpp"
-#include "shell/result.hpp"
+#include "core/result.hpp"
 #include "shell/webview.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::bridge {
 
@@ -16,6 +16,6 @@ std::string command_key_from_url(std::string_view url);
 
 // The page call, or the text of the 500 answer: the first failing check, in a fixed order
 // (content type, invoke key, origin, callback, error, body).
-shell::Result<PageCall> parse_scheme_request(shell::SchemeRequest request);
+Result<wire::PageCall> parse_scheme_request(shell::SchemeRequest request);
 
 }  // namespace velomarch::bridge

@@ -2,9 +2,9 @@
 
 namespace velomarch::bridge {
 namespace {
-RawBytes bytes_of(std::string_view text) { return RawBytes(text.begin(), text.end()); }
+wire::RawBytes bytes_of(std::string_view text) { return wire::RawBytes(text.begin(), text.end()); }
 
-HeaderMap reply_headers(std::string_view content_type, std::string_view verdict) {
+wire::HeaderMap reply_headers(std::string_view content_type, std::string_view verdict) {
   shell::SchemeResponse r;
   r.headers.emplace("Content-Type", content_type);
   r.headers.emplace("Shell-Response", verdict);
@@ -14,12 +14,14 @@ HeaderMap reply_headers(std::string_view content_type, std::string_view verdict)
 
 // Every outcome answer carries one of three header sets; copying a finished map is cheaper than
 // building one per call.
-shell::SchemeResponse reply(const HeaderMap& headers, RawBytes body) { return {200, headers, std::move(body)}; }
+shell::SchemeResponse reply(const wire::HeaderMap& headers, wire::RawBytes body) {
+  return {200, headers, std::move(body)};
+}
 
-class SchemeReplySink final : public shell::ReplySink {
+class SchemeReplySink final : public wire::ReplySink {
  public:
   explicit SchemeReplySink(shell::SchemeResponder responder) : responder_(std::move(responder)) {}
-  void deliver(CallOutcome outcome) override { responder_(outcome_response(std::move(outcome))); }
+  void deliver(wire::CallOutcome outcome) override { responder_(outcome_response(std::move(outcome))); }
 
  private:
   shell::SchemeResponder responder_;
@@ -50,26 +52,26 @@ shell::SchemeResponse text_response(int status, std::string_view text) {
   return r;
 }
 
-shell::SchemeResponse outcome_response(CallOutcome outcome) {
+shell::SchemeResponse outcome_response(wire::CallOutcome outcome) {
   struct Visitor {
-    shell::SchemeResponse operator()(CallOutcome::JsonSuccess& s) {
-      static const HeaderMap headers = reply_headers("application/json", "ok");
+    shell::SchemeResponse operator()(wire::CallOutcome::JsonSuccess& s) {
+      static const wire::HeaderMap headers = reply_headers("application/json", "ok");
       return reply(headers, bytes_of(s.json_text));
     }
-    shell::SchemeResponse operator()(CallOutcome::BytesSuccess& s) {
-      static const HeaderMap headers = reply_headers("application/octet-stream", "ok");
+    shell::SchemeResponse operator()(wire::CallOutcome::BytesSuccess& s) {
+      static const wire::HeaderMap headers = reply_headers("application/octet-stream", "ok");
       return reply(headers, std::move(s.bytes));
     }
-    shell::SchemeResponse operator()(CallOutcome::Failure& f) {
-      static const HeaderMap headers = reply_headers("application/json", "error");
+    shell::SchemeResponse operator()(wire::CallOutcome::Failure& f) {
+      static const wire::HeaderMap headers = reply_headers("application/json", "error");
       return reply(headers, bytes_of(json::serialize(f.value)));
     }
   };
   return std::visit(Visitor{}, outcome.value);
 }
 
-shell::ReplyRoute scheme_reply_route(shell::SchemeResponder responder) {
-  return shell::ReplyRoute(std::make_unique<SchemeReplySink>(std::move(responder)));
+wire::ReplyRoute scheme_reply_route(shell::SchemeResponder responder) {
+  return wire::ReplyRoute(std::make_unique<SchemeReplySink>(std::move(responder)));
 }
 
 }  // namespace velomarch::bridge

@@ -8,15 +8,15 @@
 namespace velomarch::bridge {
 namespace {
 
-void deliver(shell::Webview& webview, const ScriptReplyTarget& t, CallOutcome& outcome) {
-  if (auto* json = std::get_if<CallOutcome::JsonSuccess>(&outcome.value)) {
+void deliver(shell::Webview& webview, const ScriptReplyTarget& t, wire::CallOutcome& outcome) {
+  if (auto* json = std::get_if<wire::CallOutcome::JsonSuccess>(&outcome.value)) {
     if (t.channel_allowed && is_object_or_array(json->json_text))
       send_on_callback_channel(webview, *t.queue, t.callback, {ChannelBody::Json{std::move(json->json_text)}},
                                t.document);
     else
       webview.evaluate_script_in(
           t.document, [id = t.callback, text = std::move(json->json_text)] { return reply_script(id, text); });
-  } else if (auto* bytes = std::get_if<CallOutcome::BytesSuccess>(&outcome.value)) {
+  } else if (auto* bytes = std::get_if<wire::CallOutcome::BytesSuccess>(&outcome.value)) {
     if (t.channel_allowed)
       send_on_callback_channel(webview, *t.queue, t.callback, {std::move(bytes->bytes)}, t.document);
     else
@@ -24,24 +24,24 @@ void deliver(shell::Webview& webview, const ScriptReplyTarget& t, CallOutcome& o
         return reply_script(id, bytes_as_json_array(bytes));
       });
   } else {
-    webview.evaluate_script_in(t.document,
-                               [id = t.error, value = std::move(std::get<CallOutcome::Failure>(outcome.value).value)] {
-                                 return reply_script(id, json::serialize(value));
-                               });
+    webview.evaluate_script_in(
+        t.document, [id = t.error, value = std::move(std::get<wire::CallOutcome::Failure>(outcome.value).value)] {
+          return reply_script(id, json::serialize(value));
+        });
   }
 }
 
-class ScriptReplySink final : public shell::ReplySink {
+class ScriptReplySink final : public wire::ReplySink {
  public:
   explicit ScriptReplySink(ScriptReplyTarget target) : target_(std::move(target)) {}
-  void deliver(CallOutcome outcome) override { deliver_by_script(target_, std::move(outcome)); }
+  void deliver(wire::CallOutcome outcome) override { deliver_by_script(target_, std::move(outcome)); }
 
  private:
   ScriptReplyTarget target_;
 };
 }  // namespace
 
-void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome) {
+void deliver_by_script(const ScriptReplyTarget& target, wire::CallOutcome outcome) {
   auto webview = target.webview.lock();
   if (!webview) return;
   try {
@@ -53,8 +53,8 @@ void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome) {
   }
 }
 
-shell::ReplyRoute script_reply_route(ScriptReplyTarget target) {
-  return shell::ReplyRoute(std::make_unique<ScriptReplySink>(std::move(target)));
+wire::ReplyRoute script_reply_route(ScriptReplyTarget target) {
+  return wire::ReplyRoute(std::make_unique<ScriptReplySink>(std::move(target)));
 }
 
 }  // namespace velomarch::bridge

@@ -4,17 +4,17 @@
 #include <memory>
 
 #include "bridge/channel_data_queue.hpp"
-#include "shell/page_call.hpp"
-#include "shell/reply_route.hpp"
 #include "shell/webview.hpp"
+#include "wire/page_call.hpp"
+#include "wire/reply_route.hpp"
 
 namespace velomarch::bridge {
 
 struct ScriptReplyTarget {
   std::weak_ptr<shell::Webview> webview;
   std::shared_ptr<ChannelDataQueue> queue;
-  CallbackId callback = 0;
-  CallbackId error = 0;
+  wire::CallbackId callback = 0;
+  wire::CallbackId error = 0;
   // False for the channel fetch itself and for calls whose page had to block the custom scheme.
   bool channel_allowed = true;
   // The document that made the call: a reply arriving after it has gone is dropped.
@@ -22,8 +22,8 @@ struct ScriptReplyTarget {
 };
 
 // Delivers `outcome` to the page; a webview or document that is gone loses it.
-VELOMARCH_ANY_THREAD void deliver_by_script(const ScriptReplyTarget& target, CallOutcome outcome);
+VELOMARCH_ANY_THREAD void deliver_by_script(const ScriptReplyTarget& target, wire::CallOutcome outcome);
 
-shell::ReplyRoute script_reply_route(ScriptReplyTarget target);
+wire::ReplyRoute script_reply_route(ScriptReplyTarget target);
 
 }  // namespace velomarch::bridge

@@ -7,7 +7,7 @@
 #include "bridge/event_bus.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/window_events.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::bridge {
 
@@ -38,11 +38,11 @@ void prepare_webview(shell::Application& app, const Services& services, std::sha
   };
   for (const auto& extension : app.extensions())
     for (auto& scheme : extension->schemes()) register_once(std::move(scheme.name), std::move(scheme.handler));
-  register_once(std::string(shell::kAppContentScheme),
+  register_once(std::string(wire::kAppContentScheme),
                 [bridge](shell::SchemeRequest request, shell::SchemeResponder respond) {
                   bridge->serve_app_content(request, std::move(respond));
                 });
-  register_once(std::string(shell::kIpcScheme),
+  register_once(std::string(wire::kIpcScheme),
                 [bridge, label = webview->label()](shell::SchemeRequest request, shell::SchemeResponder respond) {
                   bridge->handle_scheme_request(label, std::move(request), std::move(respond));
                 });

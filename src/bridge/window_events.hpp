@@ -5,7 +5,7 @@
 
 #include "bridge/event_bus.hpp"
 #include "core/json.hpp"
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::bridge {
 

@@ -16,7 +16,7 @@ std::string setup_failure(const std::string& text) { return "Failed to setup app
 
 // One window of the configuration: the native window wired to the event bus, then its webview set
 // up for the bridge, then its page.
-shell::Status open_window(modules::BuiltApplication& app, WindowPlatform& platform, const WindowRecord& record) {
+Status open_window(modules::BuiltApplication& app, WindowPlatform& platform, const WindowRecord& record) {
   const std::shared_ptr<bridge::EventBus>& bus = app.services().events;
   const std::string label = record.label;
   WindowWiring wiring;
@@ -30,13 +30,13 @@ shell::Status open_window(modules::BuiltApplication& app, WindowPlatform& platfo
     });
   };
   auto window = platform.make_window(record, std::move(wiring));
-  if (!window) return shell::Error{window.error()};
+  if (!window) return Error{window.error()};
   window.value()->on_close_requested([bus, label] { return bus->on_close_requested(label); });
   app.windows().add(window.value());
   bridge::announce_window_created(*bus, label);
 
   auto webview = platform.make_webview(*window.value(), record);
-  if (!webview) return shell::Error{webview.error()};
+  if (!webview) return Error{webview.error()};
   // A window closed before its webview exists just ends: no webview, and no fatal error.
   if (!webview.value()) return {};
   bridge::prepare_webview(app, app.services(), webview.value(), {record.use_https_scheme, {}});
@@ -56,20 +56,19 @@ shell::ApplicationBuilder product_builder(std::shared_ptr<opener::OpenerPlatform
   return builder;
 }
 
-shell::Result<std::unique_ptr<modules::BuiltApplication>> build_product(shell::ApplicationBuilder&& builder,
-                                                                        ApplicationContext context,
-                                                                        shell::EventLoop& loop,
-                                                                        const modules::BuildOptions& options) {
+Result<std::unique_ptr<modules::BuiltApplication>> build_product(shell::ApplicationBuilder&& builder,
+                                                                 ApplicationContext context, shell::EventLoop& loop,
+                                                                 const modules::BuildOptions& options) {
   auto built = modules::build_application(std::move(builder), std::move(context), loop, options);
-  if (!built) return shell::Error{"error while running the application: " + built.error()};
+  if (!built) return Error{"error while running the application: " + built.error()};
   return built;
 }
 
-shell::Status open_configured_windows(modules::BuiltApplication& app, WindowPlatform& platform) {
+Status open_configured_windows(modules::BuiltApplication& app, WindowPlatform& platform) {
   VELOMARCH_ASSERT_LOOP_THREAD(app.loop());
   for (const WindowRecord& record : app.context().config.app.windows) {
     if (!record.create) continue;
-    if (auto s = open_window(app, platform, record); !s) return shell::Error{setup_failure(s.error())};
+    if (auto s = open_window(app, platform, record); !s) return Error{setup_failure(s.error())};
   }
   return {};
 }

@@ -25,14 +25,14 @@ shell::ApplicationBuilder product_builder(std::shared_ptr<opener::OpenerPlatform
                                           bridge::AppCommandRunner commands = {});
 
 // Builds the application; fails with the whole fatal text ("error while running the application: ...").
-VELOMARCH_LOOP_THREAD shell::Result<std::unique_ptr<modules::BuiltApplication>> build_product(
+VELOMARCH_LOOP_THREAD Result<std::unique_ptr<modules::BuiltApplication>> build_product(
     shell::ApplicationBuilder&& builder, ApplicationContext context, shell::EventLoop& loop,
     const modules::BuildOptions& options);
 
 // Opens every window the configuration creates at start-up, in order, each with its webview set up
 // for the bridge and opening its page. Fails with the whole fatal text ("Failed to setup app: ...").
 // `platform` must outlive the application's windows.
-VELOMARCH_LOOP_THREAD shell::Status open_configured_windows(modules::BuiltApplication& app, WindowPlatform& platform);
+VELOMARCH_LOOP_THREAD Status open_configured_windows(modules::BuiltApplication& app, WindowPlatform& platform);
 
 // The window labelled `label` is gone: its webviews, and what the page's documents in them left with
 // the event bus, go with it. Returns whether it was the last window.

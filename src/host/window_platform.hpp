@@ -7,9 +7,9 @@
 
 #include "config/window_record.hpp"
 #include "core/json.hpp"
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "core/url.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 #include "shell/window.hpp"
 
@@ -28,13 +28,13 @@ class WindowPlatform {
   virtual ~WindowPlatform() = default;
 
   // The native window of `record`. Fails with the text that follows "Failed to setup app: ".
-  VELOMARCH_LOOP_THREAD virtual shell::Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record,
-                                                                                          WindowWiring wiring) = 0;
+  VELOMARCH_LOOP_THREAD virtual Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record,
+                                                                                   WindowWiring wiring) = 0;
   // The window's webview, before the page set-up; null when the window went away meanwhile.
-  VELOMARCH_LOOP_THREAD virtual shell::Result<std::shared_ptr<shell::Webview>> make_webview(
-      shell::Window& window, const WindowRecord& record) = 0;
+  VELOMARCH_LOOP_THREAD virtual Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window,
+                                                                                     const WindowRecord& record) = 0;
   // The page set-up is done: the webview opens its first address.
-  VELOMARCH_LOOP_THREAD virtual shell::Status open_page(shell::Webview& webview, const Url& address) = 0;
+  VELOMARCH_LOOP_THREAD virtual Status open_page(shell::Webview& webview, const Url& address) = 0;
   // The application's last window has gone.
   VELOMARCH_LOOP_THREAD virtual void last_window_closed() {}
 };

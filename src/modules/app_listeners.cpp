@@ -13,7 +13,7 @@ void AppListeners::add(std::string webview_label, std::string event, std::shared
   slot = std::move(channel);
 }
 
-bool AppListeners::remove(std::string_view webview_label, std::string_view event, CallbackId channel_id) {
+bool AppListeners::remove(std::string_view webview_label, std::string_view event, wire::CallbackId channel_id) {
   std::shared_ptr<bridge::Channel> removed;  // its end message goes out after the lock is let go
   std::lock_guard lock(mutex_);
   auto it = channels_.find(Key{std::string(event), std::string(webview_label), channel_id});

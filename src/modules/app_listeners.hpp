@@ -11,7 +11,7 @@
 
 #include "bridge/channel.hpp"
 #include "core/json.hpp"
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::modules {
 
@@ -20,13 +20,13 @@ class AppListeners {
   // A second registration of the same channel for the same event replaces the first.
   VELOMARCH_ANY_THREAD void add(std::string webview_label, std::string event, std::shared_ptr<bridge::Channel> channel);
   // Returns whether there was such a listener.
-  VELOMARCH_ANY_THREAD bool remove(std::string_view webview_label, std::string_view event, CallbackId channel_id);
+  VELOMARCH_ANY_THREAD bool remove(std::string_view webview_label, std::string_view event, wire::CallbackId channel_id);
   // Sends `payload` to every channel listening for `event`, in every webview; returns how many.
   VELOMARCH_ANY_THREAD std::size_t deliver(std::string_view event, const json::value& payload);
   VELOMARCH_ANY_THREAD std::size_t size() const;
 
  private:
-  using Key = std::tuple<std::string, std::string, CallbackId>;  // event, webview label, channel id
+  using Key = std::tuple<std::string, std::string, wire::CallbackId>;  // event, webview label, channel id
   mutable std::mutex mutex_;
   std::map<Key, std::shared_ptr<bridge::Channel>, std::less<>> channels_;
 };

@@ -27,7 +27,7 @@ class AppModule final : public shell::CommandExtension {
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     app_ = &app;
     return {};
   }
@@ -41,7 +41,7 @@ class AppModule final : public shell::CommandExtension {
   void register_listener(shell::Invocation& call) {
     auto event = arg<std::string>(call, "event");
     if (failed(call, event)) return;
-    auto handler = arg<CallbackId>(call, "handler", bridge::ChannelArg{});
+    auto handler = arg<wire::CallbackId>(call, "handler", bridge::ChannelArg{});
     if (failed(call, handler)) return;
     listeners_->add(call.webview_label, std::move(*event),
                     std::make_shared<bridge::Channel>(*handler, call.webview, queue_, call.document));
@@ -51,7 +51,7 @@ class AppModule final : public shell::CommandExtension {
   void remove_listener(shell::Invocation& call) {
     auto event = arg<std::string>(call, "event");
     if (failed(call, event)) return;
-    auto channel_id = arg<CallbackId>(call, "channelId");
+    auto channel_id = arg<wire::CallbackId>(call, "channelId");
     if (failed(call, channel_id)) return;
     // Removing a listener that is not there is no error: the page's unregister may run twice.
     listeners_->remove(call.webview_label, *event, *channel_id);

@@ -28,11 +28,11 @@ Services make_services(shell::Application& app) {
 
 }  // namespace
 
-shell::Result<std::unique_ptr<BuiltApplication>> build_application(shell::ApplicationBuilder&& builder,
-                                                                   ApplicationContext context, shell::EventLoop& loop,
-                                                                   const BuildOptions& options) {
+Result<std::unique_ptr<BuiltApplication>> build_application(shell::ApplicationBuilder&& builder,
+                                                            ApplicationContext context, shell::EventLoop& loop,
+                                                            const BuildOptions& options) {
   VELOMARCH_ASSERT_LOOP_THREAD(loop);
-  if (builder.failure()) return shell::Error{*builder.failure()};
+  if (builder.failure()) return Error{*builder.failure()};
   const bridge::PageScriptTemplates& scripts = bridge::embedded_page_scripts();
   auto app = std::make_unique<BuiltApplication>(std::move(builder), std::move(context), loop, options.worker_threads);
   app->services_ = make_services(*app);
@@ -40,10 +40,10 @@ shell::Result<std::unique_ptr<BuiltApplication>> build_application(shell::Applic
 
   for (auto& extension : options.built_ins ? options.built_ins(scripts, services)
                                            : built_in_extensions(scripts, services, options.path_platform))
-    if (auto s = app->register_extension(std::move(extension)); !s) return shell::Error{s.error()};
+    if (auto s = app->register_extension(std::move(extension)); !s) return Error{s.error()};
 
   if (auto s = app->register_extension(bridge::make_channel_extension(services.channel_data)); !s)
-    return shell::Error{s.error()};
+    return Error{s.error()};
 
   auto table = app->context().access ? app->context().access : std::make_shared<const access::AccessTable>();
   auto authority = std::make_shared<const access::PermissionAuthority>(std::move(table));
@@ -52,7 +52,7 @@ shell::Result<std::unique_ptr<BuiltApplication>> build_application(shell::Applic
   app->services_.bridge = std::make_shared<bridge::Bridge>(*app, std::move(authority), std::move(rules),
                                                            services.channel_data, services.events);
 
-  if (auto s = app->initialize_extensions(); !s) return shell::Error{s.error()};
+  if (auto s = app->initialize_extensions(); !s) return Error{s.error()};
   return app;
 }
 

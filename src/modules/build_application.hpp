@@ -9,13 +9,13 @@
 #include "bridge/page_scripts.hpp"
 #include "bridge/services.hpp"
 #include "config/application_context.hpp"
+#include "core/result.hpp"
 #include "modules/app_listeners.hpp"
 #include "modules/path_platform.hpp"
 #include "modules/resource_table.hpp"
 #include "shell/application.hpp"
 #include "shell/application_builder.hpp"
 #include "shell/event_loop.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::modules {
 
@@ -41,15 +41,15 @@ class BuiltApplication final : public shell::Application {
   const Services& services() const { return services_; }
 
  private:
-  friend shell::Result<std::unique_ptr<BuiltApplication>> build_application(shell::ApplicationBuilder&&,
-                                                                            ApplicationContext, shell::EventLoop&,
-                                                                            const BuildOptions&);
+  friend Result<std::unique_ptr<BuiltApplication>> build_application(shell::ApplicationBuilder&&, ApplicationContext,
+                                                                     shell::EventLoop&, const BuildOptions&);
   Services services_;
 };
 
 // Fails with the builder's failure (the random generator's) or the first initialisation error.
-VELOMARCH_LOOP_THREAD shell::Result<std::unique_ptr<BuiltApplication>> build_application(
-    shell::ApplicationBuilder&& builder, ApplicationContext context, shell::EventLoop& loop,
-    const BuildOptions& options = {});
+VELOMARCH_LOOP_THREAD Result<std::unique_ptr<BuiltApplication>> build_application(shell::ApplicationBuilder&& builder,
+                                                                                  ApplicationContext context,
+                                                                                  shell::EventLoop& loop,
+                                                                                  const BuildOptions& options = {});
 
 }  // namespace velomarch::modules

@@ -10,7 +10,7 @@
 #include "modules/webview_module.hpp"
 #include "modules/window_module.hpp"
 #include "shell/script_template.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::modules {
 std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge::PageScriptTemplates& scripts,
@@ -20,7 +20,7 @@ std::vector<std::unique_ptr<shell::Extension>> built_in_extensions(const bridge:
   shell::TemplateValues path_values;
   path_values.json("sep", "\\").json("delimiter", ";");
   shell::TemplateValues drag_values;
-  drag_values.json("os_name", json::string(shell::kOsName));
+  drag_values.json("os_name", json::string(wire::kOsName));
 
   std::vector<std::unique_ptr<shell::Extension>> out;
   out.push_back(make_path_module(shell::render_script(scripts.path_extension, path_values), std::move(path_platform)));

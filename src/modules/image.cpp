@@ -12,12 +12,12 @@ std::string image_size_mismatch(std::uint32_t width, std::uint32_t height, std::
          " image needs " + needed + " (4 per pixel)";
 }
 
-shell::Result<std::shared_ptr<Image>> Image::create(std::vector<std::uint8_t> rgba, std::uint32_t width,
-                                                    std::uint32_t height) {
+Result<std::shared_ptr<Image>> Image::create(std::vector<std::uint8_t> rgba, std::uint32_t width,
+                                             std::uint32_t height) {
   // The product of two u32 sides fits in 64 bits; times 4 it may not, so divide instead.
   const std::uint64_t pixels = std::uint64_t{width} * height;
   if (pixels > rgba.size() / 4 || pixels * 4 != rgba.size())
-    return shell::Error{image_size_mismatch(width, height, rgba.size())};
+    return Error{image_size_mismatch(width, height, rgba.size())};
   return std::shared_ptr<Image>(new Image(std::move(rgba), width, height));
 }
 

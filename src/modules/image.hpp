@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.hpp"
 #include "modules/resource_table.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::modules {
 
@@ -17,8 +17,8 @@ class Image final : public Resource {
   static constexpr std::string_view kKind = "image";
 
   // Fails unless rgba holds exactly width × height × 4 bytes.
-  static shell::Result<std::shared_ptr<Image>> create(std::vector<std::uint8_t> rgba, std::uint32_t width,
-                                                      std::uint32_t height);
+  static Result<std::shared_ptr<Image>> create(std::vector<std::uint8_t> rgba, std::uint32_t width,
+                                               std::uint32_t height);
 
   std::string_view kind() const override { return kKind; }
   std::uint64_t cost_bytes() const override { return Resource::cost_bytes() + rgba_.size(); }

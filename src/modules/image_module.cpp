@@ -15,18 +15,18 @@ namespace {
 using PixelSource = std::variant<std::vector<std::uint8_t>, ResourceId>;
 
 struct PixelSourceArg {
-  shell::Result<PixelSource> operator()(const json::value& v) const {
+  Result<PixelSource> operator()(const json::value& v) const {
     if (v.is_array()) {
       auto bytes = ArgConverter<std::vector<std::uint8_t>>{}(v);
-      if (!bytes) return shell::Error{bytes.error()};
+      if (!bytes) return Error{bytes.error()};
       return PixelSource(std::move(*bytes));
     }
     if (v.is_number()) {
       auto rid = ArgConverter<ResourceId>{}(v);
-      if (!rid) return shell::Error{rid.error()};
+      if (!rid) return Error{rid.error()};
       return PixelSource(*rid);
     }
-    return shell::Error{invalid_type(v, "a byte list or an image resource id")};
+    return Error{invalid_type(v, "a byte list or an image resource id")};
   }
 };
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
+#include "core/thread_affinity.hpp"
 #include "modules/module_command.hpp"
 #include "shell/application.hpp"
 #include "shell/extension.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::modules {
 
@@ -23,7 +23,7 @@ class LoopModule : public shell::CommandExtension {
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     app_ = &app;
     return {};
   }

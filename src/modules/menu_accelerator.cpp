@@ -159,10 +159,10 @@ std::optional<Accelerator> key_from(std::string_view token) {
   return std::nullopt;
 }
 
-shell::Error invalid(std::string_view text, std::string_view reason) {
+Error invalid(std::string_view text, std::string_view reason) {
   std::string message = "invalid accelerator \"";
   message.append(text).append("\": ").append(reason);
-  return shell::Error{std::move(message)};
+  return Error{std::move(message)};
 }
 
 // `token` in quotes between `before` and `after`.
@@ -199,7 +199,7 @@ bool is_system_combination(const Accelerator& a) {
   }
 }
 
-shell::Result<Accelerator> parse_accelerator(std::string_view text, SystemCombinations system) {
+Result<Accelerator> parse_accelerator(std::string_view text, SystemCombinations system) {
   std::vector<std::string_view> tokens;
   std::string_view rest = text;
   // "Ctrl++" and "+" name the plus key itself.

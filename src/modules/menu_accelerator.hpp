@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velomarch::modules {
 
@@ -33,7 +33,6 @@ bool is_system_combination(const Accelerator& accelerator);
 // CommandOrControl (Ctrl on this platform). Keys: A-Z, 0-9, F1-F24, named keys (Enter, Tab, Space,
 // arrows, Home, PageUp, ...), punctuation, numpad keys and the DOM spellings "KeyA", "Digit1".
 // Fails with `invalid accelerator "<text>": <reason>`.
-shell::Result<Accelerator> parse_accelerator(std::string_view text,
-                                             SystemCombinations system = SystemCombinations::Refuse);
+Result<Accelerator> parse_accelerator(std::string_view text, SystemCombinations system = SystemCombinations::Refuse);
 
 }  // namespace velomarch::modules

@@ -6,23 +6,22 @@
 
 namespace velomarch::modules {
 
-ActivationHandler MenuBuilder::channel_handler(const shell::Invocation& call, CallbackId id) const {
+ActivationHandler MenuBuilder::channel_handler(const shell::Invocation& call, wire::CallbackId id) const {
   auto channel = std::make_shared<bridge::Channel>(id, call.webview, queue_, call.document);
   return [channel](const std::string& item_id) { channel->send_json(json_quote(item_id)); };
 }
 
-shell::Result<std::shared_ptr<MenuItem>> MenuBuilder::build(const shell::Invocation& call, const ItemDescription& d,
-                                                            const ActivationHandler& handler) {
+Result<std::shared_ptr<MenuItem>> MenuBuilder::build(const shell::Invocation& call, const ItemDescription& d,
+                                                     const ActivationHandler& handler) {
   MenuItems created;
   auto item = build_one(call, d, handler, created);
   if (!item) return item;
-  if (auto added = resources_.add_new(call, created); !added) return shell::Error{added.error()};
+  if (auto added = resources_.add_new(call, created); !added) return Error{added.error()};
   return item;
 }
 
-shell::Result<std::shared_ptr<MenuItem>> MenuBuilder::build_one(const shell::Invocation& call, const ItemDescription& d,
-                                                                const ActivationHandler& inherited,
-                                                                MenuItems& created) {
+Result<std::shared_ptr<MenuItem>> MenuBuilder::build_one(const shell::Invocation& call, const ItemDescription& d,
+                                                         const ActivationHandler& inherited, MenuItems& created) {
   if (d.reference) return resources_.find(d.reference->rid, d.reference->kind);
 
   auto has = [&](MenuPart part) { return menu_kind_has(d.kind, part); };
@@ -36,7 +35,7 @@ shell::Result<std::shared_ptr<MenuItem>> MenuBuilder::build_one(const shell::Inv
   if (has(MenuPart::Accelerator)) init.accelerator = d.accelerator;
   if (d.icon && has(MenuPart::Icon)) {
     auto icon = resources_.image(*d.icon);
-    if (!icon) return shell::Error{icon.error()};
+    if (!icon) return Error{icon.error()};
     init.icon = std::move(icon).value();
   }
   if (d.kind == MenuKind::Predefined) {
@@ -45,7 +44,7 @@ shell::Result<std::shared_ptr<MenuItem>> MenuBuilder::build_one(const shell::Inv
       init.about = d.about->record;
       if (d.about->icon) {
         auto icon = resources_.image(*d.about->icon);
-        if (!icon) return shell::Error{icon.error()};
+        if (!icon) return Error{icon.error()};
         init.about->icon = std::move(icon).value();
       }
     }
@@ -64,8 +63,8 @@ shell::Result<std::shared_ptr<MenuItem>> MenuBuilder::build_one(const shell::Inv
   }
   auto item = std::make_shared<MenuItem>(std::move(init));
   if (!children.empty()) {
-    if (!item->holds_items()) return shell::Error{menu_kind_lacks(item->item_kind(), MenuPart::Items)};
-    if (auto s = item->append(children); !s) return shell::Error{s.error()};
+    if (!item->holds_items()) return Error{menu_kind_lacks(item->item_kind(), MenuPart::Items)};
+    if (auto s = item->append(children); !s) return Error{s.error()};
   }
   created.push_back(item);
   return item;

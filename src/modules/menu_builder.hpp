@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "bridge/channel_data_queue.hpp"
+#include "core/result.hpp"
 #include "modules/menu_description.hpp"
 #include "modules/menu_item.hpp"
 #include "modules/menu_resources.hpp"
 #include "shell/invocation.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::modules {
 
@@ -26,17 +26,17 @@ class MenuBuilder {
         generated_ids_(generated_ids) {}
 
   // Sends the id of the activated item on the calling webview's channel `id`.
-  ActivationHandler channel_handler(const shell::Invocation& call, CallbackId id) const;
+  ActivationHandler channel_handler(const shell::Invocation& call, wire::CallbackId id) const;
 
   // Builds the item and its new children; they join the resource table only when all of it has
   // been built, so a failure leaves nothing behind. Children without a handler of their own use
   // `handler`.
-  shell::Result<std::shared_ptr<MenuItem>> build(const shell::Invocation& call, const ItemDescription& d,
-                                                 const ActivationHandler& handler);
+  Result<std::shared_ptr<MenuItem>> build(const shell::Invocation& call, const ItemDescription& d,
+                                          const ActivationHandler& handler);
 
  private:
-  shell::Result<std::shared_ptr<MenuItem>> build_one(const shell::Invocation& call, const ItemDescription& d,
-                                                     const ActivationHandler& inherited, MenuItems& created);
+  Result<std::shared_ptr<MenuItem>> build_one(const shell::Invocation& call, const ItemDescription& d,
+                                              const ActivationHandler& inherited, MenuItems& created);
 
   MenuResources resources_;
   std::shared_ptr<MenuObserver> observer_;

@@ -11,13 +11,13 @@ namespace {
 // A bounded text; `shown` ones may hold no control character either.
 struct TextArg {
   bool shown = false;
-  shell::Result<std::string> operator()(const json::value& v) const {
-    if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
+  Result<std::string> operator()(const json::value& v) const {
+    if (!v.is_string()) return Error{invalid_type(v, "a string")};
     const std::string_view text = v.get_string();
     if (shown) {
-      if (auto s = check_menu_text(text); !s) return shell::Error{s.error()};
+      if (auto s = check_menu_text(text); !s) return Error{s.error()};
     } else if (text.size() > kMaxMenuTextBytes) {
-      return shell::Error{concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"})};
+      return Error{concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"})};
     }
     return std::string(text);
   }
@@ -27,38 +27,38 @@ std::string in_member(std::string_view member, std::string_view reason) { return
 
 // The member's value converted, nullopt when absent or null.
 template <class T, class Converter = std::conditional_t<std::is_same_v<T, std::string>, TextArg, ArgConverter<T>>>
-shell::Result<std::optional<T>> member(const json::object& o, std::string_view key, Converter convert = {}) {
+Result<std::optional<T>> member(const json::object& o, std::string_view key, Converter convert = {}) {
   const json::value* v = o.if_contains(key);
   if (!v || v->is_null()) return std::optional<T>{};
   auto r = convert(*v);
-  if (!r) return shell::Error{in_member(key, r.error())};
+  if (!r) return Error{in_member(key, r.error())};
   return std::optional<T>(std::move(*r));
 }
 
 struct AcceleratorArg {
-  shell::Result<Accelerator> operator()(const json::value& v) const {
-    if (!v.is_string()) return shell::Error{invalid_type(v, "a string")};
+  Result<Accelerator> operator()(const json::value& v) const {
+    if (!v.is_string()) return Error{invalid_type(v, "a string")};
     auto parsed = parse_accelerator(std::string_view(v.get_string()));
-    if (!parsed) return shell::Error{parsed.error()};
+    if (!parsed) return Error{parsed.error()};
     return std::move(parsed).value();
   }
 };
 
 struct HandlerArg {
-  shell::Result<CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
+  Result<wire::CallbackId> operator()(const json::value& v) const { return bridge::ChannelArg{}(v); }
 };
 
-#define VM_TAKE(target, expr)                       \
-  do {                                              \
-    auto taken = (expr);                            \
-    if (!taken) return shell::Error{taken.error()}; \
-    target = std::move(*taken);                     \
+#define VM_TAKE(target, expr)                \
+  do {                                       \
+    auto taken = (expr);                     \
+    if (!taken) return Error{taken.error()}; \
+    target = std::move(*taken);              \
   } while (0)
 
-shell::Result<AboutDescription> read_about(const json::value& v) {
+Result<AboutDescription> read_about(const json::value& v) {
   AboutDescription about;
   if (v.is_null()) return about;
-  if (!v.is_object()) return shell::Error{invalid_type(v, "an about record")};
+  if (!v.is_object()) return Error{invalid_type(v, "an about record")};
   const json::object& o = v.get_object();
   AboutRecord& r = about.record;
   VM_TAKE(r.name, member<std::string>(o, "name"));
@@ -67,11 +67,10 @@ shell::Result<AboutDescription> read_about(const json::value& v) {
   std::optional<std::vector<std::string>> authors;
   VM_TAKE(authors, member<std::vector<std::string>>(o, "authors"));
   if (authors) {
-    if (authors->size() > kMaxMenuItemsPerCall) return shell::Error{in_member("authors", "too many authors")};
+    if (authors->size() > kMaxMenuItemsPerCall) return Error{in_member("authors", "too many authors")};
     for (const auto& author : *authors)
       if (author.size() > kMaxMenuTextBytes)
-        return shell::Error{
-            in_member("authors", concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"}))};
+        return Error{in_member("authors", concat({"longer than ", std::to_string(kMaxMenuTextBytes), " bytes"}))};
     r.authors = std::move(*authors);
   }
   VM_TAKE(r.comments, member<std::string>(o, "comments"));
@@ -85,7 +84,7 @@ shell::Result<AboutDescription> read_about(const json::value& v) {
 }
 
 // `item` of a Predefined entry: its name, or an object naming it with its value ({"About": {...}}).
-shell::Result<ItemDescription> read_predefined(const json::value& v, ItemDescription d) {
+Result<ItemDescription> read_predefined(const json::value& v, ItemDescription d) {
   std::string_view name;
   const json::value* value = nullptr;
   if (v.is_string()) {
@@ -95,14 +94,14 @@ shell::Result<ItemDescription> read_predefined(const json::value& v, ItemDescrip
     name = entry.key();
     value = &entry.value();
   } else {
-    return shell::Error{in_member("item", invalid_type(v, "a predefined item name"))};
+    return Error{in_member("item", invalid_type(v, "a predefined item name"))};
   }
   auto predefined = predefined_from_name(name);
-  if (!predefined) return shell::Error{in_member("item", concat({"unknown predefined item `", name, "`"}))};
+  if (!predefined) return Error{in_member("item", concat({"unknown predefined item `", name, "`"}))};
   d.predefined = *predefined;
   if (*predefined == Predefined::About) {
     auto about = read_about(value ? *value : json::value(nullptr));
-    if (!about) return shell::Error{in_member("item", about.error())};
+    if (!about) return Error{in_member("item", about.error())};
     d.about = std::move(*about);
   }
   return d;
@@ -110,10 +109,10 @@ shell::Result<ItemDescription> read_predefined(const json::value& v, ItemDescrip
 
 // The kind of a child description, which the page API sends without one: named by `kind`, or
 // told by the members it has.
-shell::Result<MenuKind> child_kind(const json::object& o) {
+Result<MenuKind> child_kind(const json::object& o) {
   if (const json::value* k = o.if_contains("kind")) {
     auto kind = MenuKindArg{}(*k);
-    if (!kind) return shell::Error{in_member("kind", kind.error())};
+    if (!kind) return Error{in_member("kind", kind.error())};
     return *kind;
   }
   if (o.contains("item")) return MenuKind::Predefined;
@@ -126,42 +125,41 @@ shell::Result<MenuKind> child_kind(const json::object& o) {
 // Items described or referenced so far in one call.
 struct Budget {
   std::size_t items = 0;
-  shell::Status take() {
+  Status take() {
     if (++items > kMaxMenuItemsPerCall)
-      return shell::Error{concat({"a call may describe at most ", std::to_string(kMaxMenuItemsPerCall), " menu items"})};
+      return Error{concat({"a call may describe at most ", std::to_string(kMaxMenuItemsPerCall), " menu items"})};
     return {};
   }
 };
 
-shell::Result<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth, Budget& budget);
+Result<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth, Budget& budget);
 
-shell::Result<ItemDescription> read_child(const json::value& v, std::size_t depth, Budget& budget) {
-  if (auto s = budget.take(); !s) return shell::Error{s.error()};
+Result<ItemDescription> read_child(const json::value& v, std::size_t depth, Budget& budget) {
+  if (auto s = budget.take(); !s) return Error{s.error()};
   if (v.is_array()) {
     auto reference = ItemReferenceArg{}(v);
-    if (!reference) return shell::Error{reference.error()};
+    if (!reference) return Error{reference.error()};
     ItemDescription d;
     d.reference = *reference;
     d.kind = reference->kind;
     return d;
   }
-  if (!v.is_object()) return shell::Error{invalid_type(v, "a menu item reference or description")};
+  if (!v.is_object()) return Error{invalid_type(v, "a menu item reference or description")};
   auto kind = child_kind(v.get_object());
-  if (!kind) return shell::Error{kind.error()};
-  if (*kind == MenuKind::Menu) return shell::Error{"a Menu cannot be an item of another menu"};
+  if (!kind) return Error{kind.error()};
+  if (*kind == MenuKind::Menu) return Error{"a Menu cannot be an item of another menu"};
   return read_description(v, *kind, depth + 1, budget);
 }
 
-shell::Result<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth,
-                                                Budget& budget) {
-  if (depth > kMaxMenuDepth) return shell::Error{"menu items nest too deeply"};
+Result<ItemDescription> read_description(const json::value& v, MenuKind kind, std::size_t depth, Budget& budget) {
+  if (depth > kMaxMenuDepth) return Error{"menu items nest too deeply"};
   ItemDescription d;
   d.kind = kind;
   if (v.is_null()) {
-    if (kind == MenuKind::Predefined) return shell::Error{in_member("item", "a Predefined item needs one")};
+    if (kind == MenuKind::Predefined) return Error{in_member("item", "a Predefined item needs one")};
     return d;
   }
-  if (!v.is_object()) return shell::Error{invalid_type(v, "a menu item description")};
+  if (!v.is_object()) return Error{invalid_type(v, "a menu item description")};
   const json::object& o = v.get_object();
   VM_TAKE(d.id, member<std::string>(o, "id"));
   VM_TAKE(d.text, member<std::string>(o, "text", TextArg{true}));
@@ -169,18 +167,18 @@ shell::Result<ItemDescription> read_description(const json::value& v, MenuKind k
   VM_TAKE(d.checked, member<bool>(o, "checked"));
   VM_TAKE(d.accelerator, member<Accelerator>(o, "accelerator", AcceleratorArg{}));
   VM_TAKE(d.icon, member<ResourceId>(o, "icon"));
-  VM_TAKE(d.handler, member<CallbackId>(o, "handler", HandlerArg{}));
+  VM_TAKE(d.handler, member<wire::CallbackId>(o, "handler", HandlerArg{}));
   if (const json::value* items = o.if_contains("items"); items && !items->is_null()) {
-    if (!items->is_array()) return shell::Error{in_member("items", invalid_type(*items, "a sequence"))};
+    if (!items->is_array()) return Error{in_member("items", invalid_type(*items, "a sequence"))};
     for (std::size_t i = 0; i < items->get_array().size(); ++i) {
       auto child = read_child(items->get_array()[i], depth, budget);
-      if (!child) return shell::Error{in_member("items", concat({"item ", std::to_string(i), ": ", child.error()}))};
+      if (!child) return Error{in_member("items", concat({"item ", std::to_string(i), ": ", child.error()}))};
       d.items.push_back(std::move(*child));
     }
   }
   if (kind == MenuKind::Predefined) {
     const json::value* item = o.if_contains("item");
-    if (!item || item->is_null()) return shell::Error{in_member("item", "a Predefined item needs one")};
+    if (!item || item->is_null()) return Error{in_member("item", "a Predefined item needs one")};
     return read_predefined(*item, std::move(d));
   }
   return d;
@@ -190,51 +188,51 @@ shell::Result<ItemDescription> read_description(const json::value& v, MenuKind k
 
 }  // namespace
 
-shell::Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind) {
+Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind) {
   Budget budget;
   (void)budget.take();
   return read_description(v, kind, 0, budget);
 }
 
-shell::Status check_menu_text(std::string_view text) {
+Status check_menu_text(std::string_view text) {
   if (text.size() > kMaxMenuTextBytes)
-    return shell::Error{concat({"menu item text is longer than ", std::to_string(kMaxMenuTextBytes), " bytes"})};
+    return Error{concat({"menu item text is longer than ", std::to_string(kMaxMenuTextBytes), " bytes"})};
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (c < 0x20 || c == 0x7F || c1) return shell::Error{"menu item text holds a control character"};
+    if (c < 0x20 || c == 0x7F || c1) return Error{"menu item text holds a control character"};
   }
   return {};
 }
 
-shell::Result<MenuKind> MenuKindArg::operator()(const json::value& v) const {
-  if (!v.is_string()) return shell::Error{invalid_type(v, "a menu item kind")};
+Result<MenuKind> MenuKindArg::operator()(const json::value& v) const {
+  if (!v.is_string()) return Error{invalid_type(v, "a menu item kind")};
   const std::string_view name = v.get_string();
   if (auto kind = menu_kind_from_name(name)) return *kind;
-  return shell::Error{concat(
+  return Error{concat(
       {"unknown variant `", name, "`, expected one of `Menu`, `MenuItem`, `Predefined`, `Submenu`, `Check`, `Icon`"})};
 }
 
-shell::Result<ItemReference> ItemReferenceArg::operator()(const json::value& v) const {
-  if (!v.is_array()) return shell::Error{invalid_type(v, "a menu item reference [rid, kind]")};
+Result<ItemReference> ItemReferenceArg::operator()(const json::value& v) const {
+  if (!v.is_array()) return Error{invalid_type(v, "a menu item reference [rid, kind]")};
   if (v.get_array().size() != 2)
-    return shell::Error{concat(
+    return Error{concat(
         {"invalid length ", std::to_string(v.get_array().size()), ", expected a menu item reference [rid, kind]"})};
   auto rid = ArgConverter<ResourceId>{}(v.get_array()[0]);
-  if (!rid) return shell::Error{rid.error()};
+  if (!rid) return Error{rid.error()};
   auto kind = MenuKindArg{}(v.get_array()[1]);
-  if (!kind) return shell::Error{kind.error()};
+  if (!kind) return Error{kind.error()};
   return ItemReference{*rid, *kind};
 }
 
-shell::Result<std::vector<ItemReference>> ItemReferencesArg::operator()(const json::value& v) const {
-  if (!v.is_array()) return shell::Error{invalid_type(v, "a sequence")};
+Result<std::vector<ItemReference>> ItemReferencesArg::operator()(const json::value& v) const {
+  if (!v.is_array()) return Error{invalid_type(v, "a sequence")};
   if (v.get_array().size() > kMaxMenuItemsPerCall)
-    return shell::Error{concat({"a call may add at most ", std::to_string(kMaxMenuItemsPerCall), " menu items"})};
+    return Error{concat({"a call may add at most ", std::to_string(kMaxMenuItemsPerCall), " menu items"})};
   std::vector<ItemReference> out;
   for (const auto& item : v.get_array()) {
     auto r = ItemReferenceArg{}(item);
-    if (!r) return shell::Error{r.error()};
+    if (!r) return Error{r.error()};
     out.push_back(*r);
   }
   return out;

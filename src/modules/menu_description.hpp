@@ -12,7 +12,7 @@
 #include "modules/menu_accelerator.hpp"
 #include "modules/menu_item.hpp"
 #include "shell/command_args.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::modules {
 
@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxMenuTextBytes = 1024;
 
 // Shown text: fails, naming the reason, when longer than kMaxMenuTextBytes or holding a control
 // character (C0, DEL or C1), which would change how the platform lays the item out.
-shell::Status check_menu_text(std::string_view text);
+Status check_menu_text(std::string_view text);
 
 // [rid, kind]: an item that already exists.
 struct ItemReference {
@@ -48,21 +48,21 @@ struct ItemDescription {
   std::optional<Predefined> predefined;
   std::optional<AboutDescription> about;
   std::vector<ItemDescription> items;
-  std::optional<CallbackId> handler;  // its own channel; otherwise the one of the "new" call
+  std::optional<wire::CallbackId> handler;  // its own channel; otherwise the one of the "new" call
 };
 
 // The description of a new item of `kind`; null describes an item with every default.
-shell::Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind);
+Result<ItemDescription> read_item_description(const json::value& v, MenuKind kind);
 
 // A kind text, failing with serde's wording for an unknown variant.
 struct MenuKindArg {
-  shell::Result<MenuKind> operator()(const json::value& v) const;
+  Result<MenuKind> operator()(const json::value& v) const;
 };
 struct ItemReferenceArg {
-  shell::Result<ItemReference> operator()(const json::value& v) const;
+  Result<ItemReference> operator()(const json::value& v) const;
 };
 struct ItemReferencesArg {
-  shell::Result<std::vector<ItemReference>> operator()(const json::value& v) const;
+  Result<std::vector<ItemReference>> operator()(const json::value& v) const;
 };
 
 }  // namespace velomarch::modules

@@ -110,17 +110,16 @@ void MenuItem::set_icon(std::shared_ptr<const Image> icon) {
   changed();
 }
 
-shell::Status MenuItem::insert(std::size_t position, const std::vector<std::shared_ptr<MenuItem>>& items) {
+Status MenuItem::insert(std::size_t position, const std::vector<std::shared_ptr<MenuItem>>& items) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
-  if (!holds_items()) return shell::Error{concat({"a ", menu_kind_name(kind_), " holds no items"})};
+  if (!holds_items()) return Error{concat({"a ", menu_kind_name(kind_), " holds no items"})};
   if (position > items_.size())
-    return shell::Error{concat({"position ", std::to_string(position), " is out of range for a menu of ",
-                                std::to_string(items_.size()), " items"})};
+    return Error{concat({"position ", std::to_string(position), " is out of range for a menu of ",
+                         std::to_string(items_.size()), " items"})};
   const std::vector<MenuItem*> above = upward(this);
   for (const auto& item : items) {
-    if (item->kind_ == MenuKind::Menu) return shell::Error{"a Menu cannot be an item of another menu"};
-    if (std::find(above.begin(), above.end(), item.get()) != above.end())
-      return shell::Error{"a menu cannot contain itself"};
+    if (item->kind_ == MenuKind::Menu) return Error{"a Menu cannot be an item of another menu"};
+    if (std::find(above.begin(), above.end(), item.get()) != above.end()) return Error{"a menu cannot contain itself"};
   }
   // Measured before anything changes, so a refusal leaves every menu as it was.
   std::vector<std::shared_ptr<MenuItem>> next;
@@ -132,10 +131,10 @@ shell::Status MenuItem::insert(std::size_t position, const std::vector<std::shar
   for (MenuItem* menu : above) {
     const Size size = measure(menu == this ? next : menu->items_, sizes);
     if (size.depth > kMaxMenuDepth)
-      return shell::Error{concat({"a menu cannot nest more than ", std::to_string(kMaxMenuDepth), " levels of items"})};
+      return Error{concat({"a menu cannot nest more than ", std::to_string(kMaxMenuDepth), " levels of items"})};
     if (size.expanded > kMaxMenuExpandedItems)
-      return shell::Error{concat({"a menu cannot hold more than ", std::to_string(kMaxMenuExpandedItems),
-                                  " items with its submenus expanded"})};
+      return Error{concat({"a menu cannot hold more than ", std::to_string(kMaxMenuExpandedItems),
+                           " items with its submenus expanded"})};
     sizes.emplace(menu, size);
   }
   items_ = std::move(next);
@@ -148,7 +147,7 @@ shell::Status MenuItem::insert(std::size_t position, const std::vector<std::shar
   return {};
 }
 
-shell::Status MenuItem::remove(const MenuItem& item) {
+Status MenuItem::remove(const MenuItem& item) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   for (auto it = items_.begin(); it != items_.end(); ++it) {
     if (it->get() != &item) continue;
@@ -158,7 +157,7 @@ shell::Status MenuItem::remove(const MenuItem& item) {
     changed();
     return {};
   }
-  return shell::Error{"the item is not in this menu"};
+  return Error{"the item is not in this menu"};
 }
 
 std::shared_ptr<MenuItem> MenuItem::remove_at(std::size_t position) {

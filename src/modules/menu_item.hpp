@@ -14,13 +14,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "modules/image.hpp"
 #include "modules/menu_accelerator.hpp"
 #include "modules/menu_kind.hpp"
 #include "modules/menu_predefined.hpp"
 #include "modules/resource_table.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::modules {
 
@@ -98,12 +98,12 @@ class MenuItem final : public Resource {
   // the end, an item is a Menu (only submenus nest), the insertion would make a menu contain
   // itself, or it would make this menu or any menu holding it deeper than kMaxMenuDepth or larger
   // than kMaxMenuExpandedItems.
-  VELOMARCH_LOOP_THREAD shell::Status insert(std::size_t position, const std::vector<std::shared_ptr<MenuItem>>& items);
-  VELOMARCH_LOOP_THREAD shell::Status append(const std::vector<std::shared_ptr<MenuItem>>& items) {
+  VELOMARCH_LOOP_THREAD Status insert(std::size_t position, const std::vector<std::shared_ptr<MenuItem>>& items);
+  VELOMARCH_LOOP_THREAD Status append(const std::vector<std::shared_ptr<MenuItem>>& items) {
     return insert(items_.size(), items);
   }
   // The first place `item` sits in this menu; fails when it is not there.
-  VELOMARCH_LOOP_THREAD shell::Status remove(const MenuItem& item);
+  VELOMARCH_LOOP_THREAD Status remove(const MenuItem& item);
   // The item that sat at `position`, or null when there is none.
   VELOMARCH_LOOP_THREAD std::shared_ptr<MenuItem> remove_at(std::size_t position);
 
@@ -147,7 +147,7 @@ class MenuItem final : public Resource {
   std::size_t depth_ = 0;
   std::uint64_t expanded_ = 0;
   ResourceId rid_ = 0;
-  shell::LoopThreadId thread_;  // made by a command on the event-loop thread
+  LoopThreadId thread_;  // made by a command on the event-loop thread
 };
 
 }  // namespace velomarch::modules

@@ -61,7 +61,7 @@ class MenuModule final : public shell::CommandExtension {
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     app_ = &app;
     relay_ = std::make_shared<PlatformRelay>(app);
     return {};
@@ -115,12 +115,12 @@ class MenuModule final : public shell::CommandExtension {
   }
 
   // The window a call names by `window`, or the caller's; fails with "window not found".
-  shell::Result<std::shared_ptr<shell::Window>> window_arg(shell::Invocation& call, std::string& label) {
+  Result<std::shared_ptr<shell::Window>> window_arg(shell::Invocation& call, std::string& label) {
     auto named = arg<std::optional<std::string>>(call, "window");
-    if (!named) return shell::Error{named.error()};
+    if (!named) return Error{named.error()};
     label = named->value_or(call.window_label);
     auto window = app_->windows().find(label);
-    if (!window) return shell::Error{"window not found"};
+    if (!window) return Error{"window not found"};
     return window;
   }
 
@@ -133,7 +133,7 @@ class MenuModule final : public shell::CommandExtension {
     if (failed(call, kind)) return;
     auto options = arg<std::optional<json::value>>(call, "options");
     if (failed(call, options)) return;
-    auto handler = arg<CallbackId>(call, "handler", bridge::ChannelArg{});
+    auto handler = arg<wire::CallbackId>(call, "handler", bridge::ChannelArg{});
     if (failed(call, handler)) return;
     auto description = read_item_description(options->value_or(nullptr), *kind);
     if (!description)

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "modules/menu_item.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/window.hpp"
 
 namespace velomarch::modules {
@@ -16,12 +16,12 @@ namespace velomarch::modules {
 class MenuPlatform : public MenuObserver {
  public:
   // Makes `menu` the window's menu bar; null takes the bar away.
-  VELOMARCH_LOOP_THREAD virtual shell::Status set_menu_bar(const std::string& window_label,
-                                                           std::shared_ptr<MenuItem> menu) = 0;
+  VELOMARCH_LOOP_THREAD virtual Status set_menu_bar(const std::string& window_label,
+                                                    std::shared_ptr<MenuItem> menu) = 0;
   // Shows `menu` as a pop-up over the window: at `at` (physical pixels from the client area's
   // top-left corner) or, without it, at the pointer. May return before the user has chosen.
-  VELOMARCH_LOOP_THREAD virtual shell::Status popup(const std::string& window_label, std::shared_ptr<MenuItem> menu,
-                                                    std::optional<shell::PhysicalPosition> at) = 0;
+  VELOMARCH_LOOP_THREAD virtual Status popup(const std::string& window_label, std::shared_ptr<MenuItem> menu,
+                                             std::optional<shell::PhysicalPosition> at) = 0;
 };
 
 }  // namespace velomarch::modules

@@ -14,7 +14,7 @@ struct PagePosition {
 };
 
 struct PagePositionArg {
-  shell::Result<PagePosition> operator()(const json::value& v) const;
+  Result<PagePosition> operator()(const json::value& v) const;
 };
 
 // Rounded to the nearest pixel and kept within ±1e9, whatever the page sent.

@@ -16,33 +16,32 @@ ResourceOwner owner(const shell::Invocation& call) { return {call.webview_label,
 
 }  // namespace
 
-shell::Result<std::shared_ptr<MenuItem>> MenuResources::find(ResourceId rid, std::optional<MenuKind> kind) const {
+Result<std::shared_ptr<MenuItem>> MenuResources::find(ResourceId rid, std::optional<MenuKind> kind) const {
   auto item = table_.get<MenuItem>(rid);
-  if (!item) return shell::Error{item.error()};
-  if (kind && item.value()->item_kind() != *kind)
-    return shell::Error{wrong_kind(rid, item.value()->item_kind(), *kind)};
+  if (!item) return Error{item.error()};
+  if (kind && item.value()->item_kind() != *kind) return Error{wrong_kind(rid, item.value()->item_kind(), *kind)};
   return item;
 }
 
-shell::Result<MenuItems> MenuResources::find_all(const std::vector<ItemReference>& references) const {
+Result<MenuItems> MenuResources::find_all(const std::vector<ItemReference>& references) const {
   MenuItems out;
   for (const auto& r : references) {
     auto item = find(r.rid, r.kind);
-    if (!item) return shell::Error{item.error()};
+    if (!item) return Error{item.error()};
     out.push_back(std::move(item).value());
   }
   return out;
 }
 
-shell::Result<std::shared_ptr<const Image>> MenuResources::image(ResourceId rid) const {
+Result<std::shared_ptr<const Image>> MenuResources::image(ResourceId rid) const {
   auto found = table_.get<Image>(rid);
-  if (!found) return shell::Error{found.error()};
+  if (!found) return Error{found.error()};
   return std::shared_ptr<const Image>(std::move(found).value());
 }
 
-shell::Status MenuResources::add_new(const shell::Invocation& call, const MenuItems& created) {
+Status MenuResources::add_new(const shell::Invocation& call, const MenuItems& created) {
   auto rids = table_.add(owner(call), std::vector<std::shared_ptr<Resource>>(created.begin(), created.end()));
-  if (!rids) return shell::Error{rids.error()};
+  if (!rids) return Error{rids.error()};
   for (std::size_t i = 0; i < created.size(); ++i) created[i]->set_rid(rids.value()[i]);
   return {};
 }

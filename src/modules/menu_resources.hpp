@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/json.hpp"
+#include "core/result.hpp"
 #include "modules/image.hpp"
 #include "modules/menu_description.hpp"
 #include "modules/menu_item.hpp"
 #include "modules/resource_table.hpp"
 #include "shell/invocation.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::modules {
 
@@ -24,13 +24,13 @@ class MenuResources {
   explicit MenuResources(ResourceTable& table) : table_(table) {}
 
   // Fails with the table's text, or when `kind` is given and the item is of another kind.
-  shell::Result<std::shared_ptr<MenuItem>> find(ResourceId rid, std::optional<MenuKind> kind) const;
-  shell::Result<MenuItems> find_all(const std::vector<ItemReference>& references) const;
-  shell::Result<std::shared_ptr<const Image>> image(ResourceId rid) const;
+  Result<std::shared_ptr<MenuItem>> find(ResourceId rid, std::optional<MenuKind> kind) const;
+  Result<MenuItems> find_all(const std::vector<ItemReference>& references) const;
+  Result<std::shared_ptr<const Image>> image(ResourceId rid) const;
 
   // Items a call has just built, charged to the calling document all at once: on failure none
   // joins the table.
-  shell::Status add_new(const shell::Invocation& call, const MenuItems& created);
+  Status add_new(const shell::Invocation& call, const MenuItems& created);
 
   // The item's rid, registering it again, for the calling document, if the page has closed the one
   // it had. Every item a page made was charged when made, so this charges nothing new.

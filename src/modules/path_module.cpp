@@ -34,17 +34,17 @@ std::optional<AppFolder> app_folder(BaseDirectory directory) {
 }
 
 struct DirectoryConverter {
-  shell::Result<BaseDirectory> operator()(const json::value& v) const {
+  Result<BaseDirectory> operator()(const json::value& v) const {
     auto number = ArgConverter<std::uint16_t>{}(v);
-    if (!number) return shell::Error{number.error()};
+    if (!number) return Error{number.error()};
     if (*number < kFirstBaseDirectory || *number > kLastBaseDirectory)
-      return shell::Error{invalid_value(describe_unexpected(v), "a base directory number from 1 to 23")};
+      return Error{invalid_value(describe_unexpected(v), "a base directory number from 1 to 23")};
     return static_cast<BaseDirectory>(*number);
   }
 };
 
-json::value to_json(const std::string& text) { return json::string(text); }
-json::value to_json(bool flag) { return flag; }
+json::value path_json(const std::string& text) { return json::string(text); }
+json::value path_json(bool flag) { return flag; }
 
 class PathModule final : public shell::CommandExtension {
  public:
@@ -66,12 +66,12 @@ class PathModule final : public shell::CommandExtension {
       if (failed(call, path)) return;
       auto ext = arg<std::optional<std::string>>(call, "ext");
       if (failed(call, ext)) return;
-      reply_value(call, to_json(windows_path::basename(*path, *ext)));
+      reply_value(call, path_json(windows_path::basename(*path, *ext)));
     });
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     identifier_ = app.context().config.identifier;
     return {};
   }
@@ -81,14 +81,14 @@ class PathModule final : public shell::CommandExtension {
   static void with_path(shell::Invocation& call, Operation operation) {
     auto path = arg<std::string>(call, "path");
     if (failed(call, path)) return;
-    reply_value(call, to_json(operation(*path)));
+    reply_value(call, path_json(operation(*path)));
   }
 
   template <class Operation>
   static void with_paths(shell::Invocation& call, Operation operation) {
     auto paths = arg<std::vector<std::string>>(call, "paths");
     if (failed(call, paths)) return;
-    reply_value(call, to_json(operation(*paths)));
+    reply_value(call, path_json(operation(*paths)));
   }
 
   void directory(shell::Invocation& call) {
@@ -98,7 +98,7 @@ class PathModule final : public shell::CommandExtension {
     if (failed(call, path)) return;
     auto folder = resolve_directory(*platform_, identifier_, *directory, *path);
     if (!folder) return std::move(call.reply).fail(folder.error());
-    reply_value(call, to_json(folder.value()));
+    reply_value(call, path_json(folder.value()));
   }
 
   std::shared_ptr<const PathPlatform> platform_;
@@ -107,15 +107,15 @@ class PathModule final : public shell::CommandExtension {
 
 }  // namespace
 
-shell::Result<std::string> resolve_directory(const PathPlatform& platform, std::string_view identifier,
-                                             BaseDirectory directory, std::optional<std::string_view> path) {
+Result<std::string> resolve_directory(const PathPlatform& platform, std::string_view identifier,
+                                      BaseDirectory directory, std::optional<std::string_view> path) {
   // Windows has no folder for these; the development host answers as Windows does.
   if (directory == BaseDirectory::Executable || directory == BaseDirectory::Font || directory == BaseDirectory::Runtime)
-    return shell::Error{std::string(kUnknownPath)};
+    return Error{std::string(kUnknownPath)};
   const char sep = platform.separator();
   const auto app = app_folder(directory);
   auto folder = platform.folder(app ? app->base : directory);
-  if (!folder || folder->empty()) return shell::Error{std::string(kUnknownPath)};
+  if (!folder || folder->empty()) return Error{std::string(kUnknownPath)};
   if (app) {
     folder->append(1, sep).append(identifier);
     if (app->logs) folder->append(1, sep).append("logs");
@@ -123,7 +123,7 @@ shell::Result<std::string> resolve_directory(const PathPlatform& platform, std::
   if (directory != BaseDirectory::Resource || !path) return *std::move(folder);
 
   auto components = resource_components(*path);
-  if (!components) return shell::Error{components.error()};
+  if (!components) return Error{components.error()};
   for (const auto& component : components.value()) folder->append(1, sep).append(component);
   return *std::move(folder);
 }

@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.hpp"
 #include "modules/path_platform.hpp"
 #include "shell/extension.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::modules {
 
 // "unknown path" when the platform has no folder for it.
-shell::Result<std::string> resolve_directory(const PathPlatform& platform, std::string_view identifier,
-                                             BaseDirectory directory, std::optional<std::string_view> path);
+Result<std::string> resolve_directory(const PathPlatform& platform, std::string_view identifier,
+                                      BaseDirectory directory, std::optional<std::string_view> path);
 
 // `page_script` defines the page's separator and delimiter.
 std::unique_ptr<shell::Extension> make_path_module(std::optional<std::string> page_script,

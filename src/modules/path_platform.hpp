@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::modules {
 

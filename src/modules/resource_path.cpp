@@ -11,14 +11,14 @@ namespace {
 constexpr std::string_view kUp = "_up_";
 constexpr std::string_view kRoot = "_root_";
 
-shell::Error refused(std::string_view reason) {
+Error refused(std::string_view reason) {
   std::string text = "invalid resource path: ";
   text += reason;
-  return shell::Error{std::move(text)};
+  return Error{std::move(text)};
 }
 
 // `text` in double quotes, then `what`.
-shell::Error refused(std::string_view text, std::string_view what) {
+Error refused(std::string_view text, std::string_view what) {
   std::string reason = "\"";
   reason += text;
   reason += "\" ";
@@ -41,7 +41,7 @@ bool is_device_name(std::string_view component) {
   return false;
 }
 
-shell::Status check_component(std::string_view component) {
+Status check_component(std::string_view component) {
   for (unsigned char c : component) {
     if (c < 0x20 || c == 0x7f) return refused("control characters are not allowed");
     if (std::string_view("<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos)
@@ -55,7 +55,7 @@ shell::Status check_component(std::string_view component) {
 
 }  // namespace
 
-shell::Result<std::vector<std::string>> resource_components(std::string_view path) {
+Result<std::vector<std::string>> resource_components(std::string_view path) {
   std::vector<std::string> out;
   if (path.size() >= 2 && path[1] == ':' && ascii::is_alpha(path[0])) path.remove_prefix(2);
   if (!path.empty() && windows_path::is_separator(path.front())) out.emplace_back(kRoot);
@@ -71,7 +71,7 @@ shell::Result<std::vector<std::string>> resource_components(std::string_view pat
       out.emplace_back(kUp);
       continue;
     }
-    if (auto checked = check_component(component); !checked) return shell::Error{checked.error()};
+    if (auto checked = check_component(component); !checked) return Error{checked.error()};
     out.emplace_back(component);
   }
   return out;

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velomarch::modules {
 
-shell::Result<std::vector<std::string>> resource_components(std::string_view path);
+Result<std::vector<std::string>> resource_components(std::string_view path);
 
 }  // namespace velomarch::modules

@@ -44,8 +44,8 @@ ResourceId ResourceTable::add(std::shared_ptr<Resource> resource) {
   return rid;
 }
 
-shell::Result<std::vector<ResourceId>> ResourceTable::add(const ResourceOwner& owner,
-                                                          const std::vector<std::shared_ptr<Resource>>& resources) {
+Result<std::vector<ResourceId>> ResourceTable::add(const ResourceOwner& owner,
+                                                   const std::vector<std::shared_ptr<Resource>>& resources) {
   std::lock_guard lock(mutex_);
   auto budget = budget_locked(owner.webview);
   std::size_t count = 0;
@@ -57,11 +57,11 @@ shell::Result<std::vector<ResourceId>> ResourceTable::add(const ResourceOwner& o
     }
   // Charges happen under the table's lock; refunds may run meanwhile, which only leaves more room.
   if (budget->count_.load() + count > kMaxPageResources)
-    return shell::Error{"resource limit: a page may keep at most " + std::to_string(kMaxPageResources) +
-                        " images, menus and menu items"};
+    return Error{"resource limit: a page may keep at most " + std::to_string(kMaxPageResources) +
+                 " images, menus and menu items"};
   if (budget->bytes_.load() + bytes > kMaxPageResourceBytes)
-    return shell::Error{"resource limit: a page's images, menus and menu items may take at most " +
-                        std::to_string(kMaxPageResourceBytes >> 20) + " MiB"};
+    return Error{"resource limit: a page's images, menus and menu items may take at most " +
+                 std::to_string(kMaxPageResourceBytes >> 20) + " MiB"};
   std::vector<ResourceId> rids;
   rids.reserve(resources.size());
   for (const auto& r : resources) {
@@ -78,24 +78,24 @@ shell::Result<std::vector<ResourceId>> ResourceTable::add(const ResourceOwner& o
   return rids;
 }
 
-shell::Result<ResourceId> ResourceTable::add(const ResourceOwner& owner, std::shared_ptr<Resource> resource) {
+Result<ResourceId> ResourceTable::add(const ResourceOwner& owner, std::shared_ptr<Resource> resource) {
   auto rids = add(owner, std::vector<std::shared_ptr<Resource>>{std::move(resource)});
-  if (!rids) return shell::Error{rids.error()};
+  if (!rids) return Error{rids.error()};
   return rids.value().front();
 }
 
-shell::Result<std::shared_ptr<Resource>> ResourceTable::get_any(ResourceId rid) const {
+Result<std::shared_ptr<Resource>> ResourceTable::get_any(ResourceId rid) const {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(rid);
-  if (it == entries_.end()) return shell::Error{resource_not_found(rid)};
+  if (it == entries_.end()) return Error{resource_not_found(rid)};
   return it->second.resource;
 }
 
-shell::Status ResourceTable::close(ResourceId rid) {
+Status ResourceTable::close(ResourceId rid) {
   std::shared_ptr<Resource> released;  // destroyed after the lock is let go
   std::lock_guard lock(mutex_);
   auto it = entries_.find(rid);
-  if (it == entries_.end()) return shell::Error{resource_not_found(rid)};
+  if (it == entries_.end()) return Error{resource_not_found(rid)};
   released = std::move(it->second.resource);
   entries_.erase(it);
   return {};

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::modules {
@@ -76,23 +76,23 @@ class ResourceTable {
   VELOMARCH_ANY_THREAD ResourceId add(std::shared_ptr<Resource> resource);
   // For a page: all or nothing. Objects not yet charged are charged to the owner's webview; fails,
   // adding nothing, when that would pass its budget.
-  VELOMARCH_ANY_THREAD shell::Result<std::vector<ResourceId>> add(const ResourceOwner& owner,
-                                                                  const std::vector<std::shared_ptr<Resource>>& resources);
-  VELOMARCH_ANY_THREAD shell::Result<ResourceId> add(const ResourceOwner& owner, std::shared_ptr<Resource> resource);
+  VELOMARCH_ANY_THREAD Result<std::vector<ResourceId>> add(const ResourceOwner& owner,
+                                                           const std::vector<std::shared_ptr<Resource>>& resources);
+  VELOMARCH_ANY_THREAD Result<ResourceId> add(const ResourceOwner& owner, std::shared_ptr<Resource> resource);
 
   // Fails with resource_not_found or resource_of_other_kind.
   template <class T>
-  VELOMARCH_ANY_THREAD shell::Result<std::shared_ptr<T>> get(ResourceId rid) const {
+  VELOMARCH_ANY_THREAD Result<std::shared_ptr<T>> get(ResourceId rid) const {
     auto found = get_any(rid);
-    if (!found) return shell::Error{found.error()};
+    if (!found) return Error{found.error()};
     auto typed = std::dynamic_pointer_cast<T>(found.value());
-    if (!typed) return shell::Error{resource_of_other_kind(rid, found.value()->kind(), T::kKind)};
+    if (!typed) return Error{resource_of_other_kind(rid, found.value()->kind(), T::kKind)};
     return typed;
   }
-  VELOMARCH_ANY_THREAD shell::Result<std::shared_ptr<Resource>> get_any(ResourceId rid) const;
+  VELOMARCH_ANY_THREAD Result<std::shared_ptr<Resource>> get_any(ResourceId rid) const;
 
   // Releases the table's hold on any kind of object; holders of a shared_ptr keep theirs.
-  VELOMARCH_ANY_THREAD shell::Status close(ResourceId rid);
+  VELOMARCH_ANY_THREAD Status close(ResourceId rid);
   VELOMARCH_ANY_THREAD std::size_t size() const;
   // Closes the ids made by documents of the webview before `document`.
   VELOMARCH_ANY_THREAD void release_documents_before(std::string_view webview, shell::DocumentNumber document);

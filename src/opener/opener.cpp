@@ -2,12 +2,12 @@
 
 namespace velomarch::opener {
 
-shell::Status Opener::open(const std::string& target, const std::optional<std::string>& with) const {
+Status Opener::open(const std::string& target, const std::optional<std::string>& with) const {
   if (!with || *with == kInAppBrowser) return platform_->open_default(target);
   return platform_->open_with(*with, target);
 }
 
-shell::Status Opener::reveal(const std::vector<std::string>& paths) const {
+Status Opener::reveal(const std::vector<std::string>& paths) const {
   if (paths.empty()) return {};
   return platform_->reveal(paths);
 }

@@ -19,9 +19,9 @@ class Opener {
   explicit Opener(std::shared_ptr<OpenerPlatform> platform) : platform_(std::move(platform)) {}
 
   // `with` absent or "inAppBrowser": the default handler; otherwise that program. [any thread]
-  VELOMARCH_ANY_THREAD shell::Status open(const std::string& target, const std::optional<std::string>& with) const;
+  VELOMARCH_ANY_THREAD Status open(const std::string& target, const std::optional<std::string>& with) const;
   // An empty list succeeds without asking the system. [any thread]
-  VELOMARCH_ANY_THREAD shell::Status reveal(const std::vector<std::string>& paths) const;
+  VELOMARCH_ANY_THREAD Status reveal(const std::vector<std::string>& paths) const;
 
  private:
   std::shared_ptr<OpenerPlatform> platform_;

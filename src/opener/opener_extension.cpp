@@ -17,9 +17,9 @@ struct Shared {
   shell::TaskRuntime* tasks = nullptr;
 };
 
-void answer(shell::Invocation& call, const shell::Status& done) {
+void answer(shell::Invocation& call, const Status& done) {
   if (done)
-    std::move(call.reply).reply(CallOutcome::ok_json("null"));
+    std::move(call.reply).reply(wire::CallOutcome::ok_json("null"));
   else
     std::move(call.reply).fail(done.error());
 }
@@ -58,7 +58,7 @@ class OpenerExtension final : public shell::CommandExtension {
   }
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value&) override {
+  Status set_up(shell::Application& app, const json::value&) override {
     auto opener = std::make_shared<Opener>(platform_ ? platform_ : unsupported_opener_platform());
     app.state().manage(opener);
     shared_.opener = std::move(opener);

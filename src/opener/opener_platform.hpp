@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::opener {
 
@@ -16,11 +16,11 @@ class OpenerPlatform {
 
   // With the handler the system has for the target (a URL or a path); folders open in the file
   // manager. [any thread]
-  VELOMARCH_ANY_THREAD virtual shell::Status open_default(const std::string& target) = 0;
+  VELOMARCH_ANY_THREAD virtual Status open_default(const std::string& target) = 0;
   // With the named program, the target as its argument. [any thread]
-  VELOMARCH_ANY_THREAD virtual shell::Status open_with(const std::string& program, const std::string& target) = 0;
+  VELOMARCH_ANY_THREAD virtual Status open_with(const std::string& program, const std::string& target) = 0;
   // Shows each path selected in its folder. Never called with an empty list. [any thread]
-  VELOMARCH_ANY_THREAD virtual shell::Status reveal(const std::vector<std::string>& paths) = 0;
+  VELOMARCH_ANY_THREAD virtual Status reveal(const std::vector<std::string>& paths) = 0;
 };
 
 // For hosts without a way to hand things to the system (the Linux development host): every request

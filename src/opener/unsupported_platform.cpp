@@ -6,9 +6,9 @@ constexpr const char* kUnsupported = "opening is not supported on this system";
 
 class UnsupportedPlatform final : public OpenerPlatform {
  public:
-  shell::Status open_default(const std::string&) override { return shell::Error{kUnsupported}; }
-  shell::Status open_with(const std::string&, const std::string&) override { return shell::Error{kUnsupported}; }
-  shell::Status reveal(const std::vector<std::string>&) override { return shell::Error{kUnsupported}; }
+  Status open_default(const std::string&) override { return Error{kUnsupported}; }
+  Status open_with(const std::string&, const std::string&) override { return Error{kUnsupported}; }
+  Status reveal(const std::vector<std::string>&) override { return Error{kUnsupported}; }
 };
 }  // namespace
 

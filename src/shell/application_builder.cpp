@@ -2,9 +2,9 @@
 
 #include "embedded/page_invoke.hpp"
 #include "embedded/page_process_ipc_message_fn.hpp"
-#include "shell/invoke_key.hpp"
 #include "shell/script_template.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/invoke_key.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::shell {
 
@@ -14,17 +14,17 @@ InvokeScriptSource embedded_invoke_script_source() {
 
 std::string render_invoke_script(const InvokeScriptSource& source, std::string_view invoke_key) {
   TemplateValues values;
-  values.json("os_name", json::string(kOsName))
-      .json("fetch_channel_data_command", json::string(kFetchChannelDataCommand))
+  values.json("os_name", json::string(wire::kOsName))
+      .json("fetch_channel_data_command", json::string(wire::kFetchChannelDataCommand))
       .json("invoke_key", json::string(invoke_key))
       .raw("process_ipc_message_fn", std::string(source.serializer));
   return render_script(source.script_template, values);
 }
 
-ApplicationBuilder::ApplicationBuilder() : ApplicationBuilder(fill_random, embedded_invoke_script_source()) {}
+ApplicationBuilder::ApplicationBuilder() : ApplicationBuilder(wire::fill_random, embedded_invoke_script_source()) {}
 
-ApplicationBuilder::ApplicationBuilder(const RandomFill& random, const InvokeScriptSource& source) {
-  Result<std::string> key = make_invoke_key(random);
+ApplicationBuilder::ApplicationBuilder(const wire::RandomFill& random, const InvokeScriptSource& source) {
+  Result<std::string> key = wire::make_invoke_key(random);
   if (!key) {
     failure_ = key.error();
     return;

@@ -7,7 +7,7 @@
 
 #include "shell/extension_registry.hpp"
 #include "shell/invocation.hpp"
-#include "shell/system_random.hpp"
+#include "wire/system_random.hpp"
 
 namespace velomarch::shell {
 
@@ -25,7 +25,7 @@ class ApplicationBuilder {
   // Draws the invoke key from the system generator and renders the invoke script once. A failing
   // generator does not throw here: building the application reports it.
   ApplicationBuilder();
-  ApplicationBuilder(const RandomFill& random, const InvokeScriptSource& source);
+  ApplicationBuilder(const wire::RandomFill& random, const InvokeScriptSource& source);
 
   // Replaces any extension of the same name, then appends.
   ApplicationBuilder& register_extension(std::unique_ptr<Extension> extension);

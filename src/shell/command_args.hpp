@@ -15,47 +15,47 @@
 #include <vector>
 
 #include "core/json.hpp"
+#include "core/result.hpp"
 #include "shell/arg_error_text.hpp"
-#include "shell/page_call.hpp"
-#include "shell/result.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch {
 
 // Converters turn the JSON value found under the key into T; their error is the bare reason, which
-// extraction wraps. A custom converter is any callable `(const json::value&) -> shell::Result<T>`.
+// extraction wraps. A custom converter is any callable `(const json::value&) -> Result<T>`.
 template <class T>
 struct ArgConverter;
 
 template <>
 struct ArgConverter<std::string> {
-  shell::Result<std::string> operator()(const json::value& v) const;
+  Result<std::string> operator()(const json::value& v) const;
 };
 // Points into the call's arguments, which must outlive it.
 template <>
 struct ArgConverter<std::string_view> {
-  shell::Result<std::string_view> operator()(const json::value& v) const;
+  Result<std::string_view> operator()(const json::value& v) const;
 };
 template <>
 struct ArgConverter<bool> {
-  shell::Result<bool> operator()(const json::value& v) const;
+  Result<bool> operator()(const json::value& v) const;
 };
 template <>
 struct ArgConverter<double> {
-  shell::Result<double> operator()(const json::value& v) const;
+  Result<double> operator()(const json::value& v) const;
 };
 template <>
 struct ArgConverter<float> {
-  shell::Result<float> operator()(const json::value& v) const;
+  Result<float> operator()(const json::value& v) const;
 };
 // Any JSON value, as sent.
 template <>
 struct ArgConverter<json::value> {
-  shell::Result<json::value> operator()(const json::value& v) const { return v; }
+  Result<json::value> operator()(const json::value& v) const { return v; }
 };
 
 namespace args_detail {
-shell::Result<std::int64_t> to_signed(const json::value& v, std::int64_t min, std::int64_t max, std::string_view name);
-shell::Result<std::uint64_t> to_unsigned(const json::value& v, std::uint64_t max, std::string_view name);
+Result<std::int64_t> to_signed(const json::value& v, std::int64_t min, std::int64_t max, std::string_view name);
+Result<std::uint64_t> to_unsigned(const json::value& v, std::uint64_t max, std::string_view name);
 
 template <class I>
 constexpr std::string_view integer_name() {
@@ -75,15 +75,15 @@ constexpr std::string_view integer_name() {
 
 template <class I>
 requires std::integral<I> &&(!std::same_as<I, bool>)struct ArgConverter<I> {
-  shell::Result<I> operator()(const json::value& v) const {
+  Result<I> operator()(const json::value& v) const {
     constexpr auto name = args_detail::integer_name<I>();
     if constexpr (std::is_signed_v<I>) {
       auto r = args_detail::to_signed(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), name);
-      if (!r) return shell::Error{r.error()};
+      if (!r) return Error{r.error()};
       return static_cast<I>(*r);
     } else {
       auto r = args_detail::to_unsigned(v, std::numeric_limits<I>::max(), name);
-      if (!r) return shell::Error{r.error()};
+      if (!r) return Error{r.error()};
       return static_cast<I>(*r);
     }
   }
@@ -92,13 +92,13 @@ requires std::integral<I> &&(!std::same_as<I, bool>)struct ArgConverter<I> {
 // Every element converted; the first failure is the reason.
 template <class T>
 struct ArgConverter<std::vector<T>> {
-  shell::Result<std::vector<T>> operator()(const json::value& v) const {
-    if (!v.is_array()) return shell::Error{invalid_type(v, "a sequence")};
+  Result<std::vector<T>> operator()(const json::value& v) const {
+    if (!v.is_array()) return Error{invalid_type(v, "a sequence")};
     std::vector<T> out;
     out.reserve(v.get_array().size());
     for (const auto& item : v.get_array()) {
       auto r = ArgConverter<T>{}(item);
-      if (!r) return shell::Error{r.error()};
+      if (!r) return Error{r.error()};
       out.push_back(std::move(*r));
     }
     return out;
@@ -107,7 +107,7 @@ struct ArgConverter<std::vector<T>> {
 
 namespace args_detail {
 // The value under `key`, or nullptr when the arguments are JSON without it; a bytes payload is an error.
-shell::Result<const json::value*> find_arg(const CallBody& body, std::string_view command, std::string_view key);
+Result<const json::value*> find_arg(const wire::CallBody& body, std::string_view command, std::string_view key);
 
 template <class T>
 struct Optional : std::false_type {
@@ -122,26 +122,25 @@ struct Optional<std::optional<T>> : std::true_type {
 // The argument `key` of `command`. For std::optional<T>, an absent key or null gives nullopt and
 // `convert` turns other values into T.
 template <class T, class Converter>
-shell::Result<T> extract_arg(const CallBody& body, std::string_view command, std::string_view key,
-                             Converter&& convert) {
+Result<T> extract_arg(const wire::CallBody& body, std::string_view command, std::string_view key, Converter&& convert) {
   auto found = args_detail::find_arg(body, command, key);
-  if (!found) return shell::Error{args_detail::invalid_args(key, command, found.error())};
+  if (!found) return Error{args_detail::invalid_args(key, command, found.error())};
   const json::value* v = *found;
   if constexpr (args_detail::Optional<T>::value) {
     if (!v || v->is_null()) return T{};
     auto r = convert(*v);
-    if (!r) return shell::Error{args_detail::invalid_args(key, command, r.error())};
+    if (!r) return Error{args_detail::invalid_args(key, command, r.error())};
     return T(std::move(*r));
   } else {
-    if (!v) return shell::Error{args_detail::invalid_args(key, command, args_detail::missing_key(command, key))};
+    if (!v) return Error{args_detail::invalid_args(key, command, args_detail::missing_key(command, key))};
     auto r = convert(*v);
-    if (!r) return shell::Error{args_detail::invalid_args(key, command, r.error())};
+    if (!r) return Error{args_detail::invalid_args(key, command, r.error())};
     return T(std::move(*r));
   }
 }
 
 template <class T>
-shell::Result<T> extract_arg(const CallBody& body, std::string_view command, std::string_view key) {
+Result<T> extract_arg(const wire::CallBody& body, std::string_view command, std::string_view key) {
   return extract_arg<T>(body, command, key, typename args_detail::Optional<T>::converter{});
 }
 

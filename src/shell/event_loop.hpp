@@ -1,8 +1,8 @@
 #pragma once
 // The platform's event loop as the portable layers see it: the thread that owns windows and
 // webviews, and the one way for other threads to reach it.
-#include "shell/thread_affinity.hpp"
-#include "shell/unique_function.hpp"
+#include "core/thread_affinity.hpp"
+#include "core/unique_function.hpp"
 
 namespace velomarch::shell {
 

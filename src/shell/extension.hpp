@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/json.hpp"
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/invocation.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::shell {
 

@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "access/access_table.hpp"
-#include "shell/page_call.hpp"
-#include "shell/reply_route.hpp"
-#include "shell/unique_function.hpp"
+#include "core/unique_function.hpp"
 #include "shell/webview.hpp"
+#include "wire/page_call.hpp"
+#include "wire/reply_route.hpp"
 
 namespace velomarch::shell {
 
 struct Invocation {
-  PageCall call;        // call.cmd is the key exactly as the page sent it
+  wire::PageCall call;  // call.cmd is the key exactly as the page sent it
   std::string command;  // an extension's own command name, or the full name for the application
   std::string window_label;
   std::string webview_label;
   std::weak_ptr<Webview> webview;  // the calling webview; gone once it closes
   DocumentNumber document = 0;     // the webview's document that made the call
   std::optional<std::vector<access::CommandGrant>> grants;
-  ReplyRoute reply;
+  wire::ReplyRoute reply;
 };
 
 // Returns false, leaving `invocation` untouched, when the command is not one of the handler's;

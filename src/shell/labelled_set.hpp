@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::shell {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <typeindex>
 
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::shell {
 

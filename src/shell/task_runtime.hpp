@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "shell/thread_affinity.hpp"
-#include "shell/unique_function.hpp"
+#include "core/thread_affinity.hpp"
+#include "core/unique_function.hpp"
 
 namespace velomarch::shell {
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "core/result.hpp"
+#include "core/thread_affinity.hpp"
+#include "core/unique_function.hpp"
 #include "core/url.hpp"
 #include "shell/geometry.hpp"
-#include "shell/page_call.hpp"
-#include "shell/result.hpp"
-#include "shell/thread_affinity.hpp"
-#include "shell/unique_function.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::shell {
 
@@ -18,14 +18,14 @@ namespace velomarch::shell {
 struct SchemeRequest {
   std::string method;
   std::string url;
-  HeaderMap headers;
-  RawBytes body;
+  wire::HeaderMap headers;
+  wire::RawBytes body;
 };
 
 struct SchemeResponse {
   int status = 200;
-  HeaderMap headers;
-  RawBytes body;
+  wire::HeaderMap headers;
+  wire::RawBytes body;
 };
 
 // Answers one request. May be called from any thread; the webview carries the answer out on the

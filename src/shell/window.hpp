@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/window_record.hpp"
+#include "core/thread_affinity.hpp"
 #include "shell/geometry.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::shell {
 

@@ -10,7 +10,7 @@
 namespace velomarch::browser_test {
 namespace {
 
-std::string text(const RawBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text(const wire::RawBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Settles the promise into a plain record the test can compare.
 std::string settled(const std::string& call) {
@@ -50,7 +50,7 @@ TEST(CustomScheme, CarriesTheCallInItsRequest) {
 
 struct ReplyCase {
   const char* name;
-  CallOutcome outcome;
+  wire::CallOutcome outcome;
   const char* page_sees;  // JSON of the settled record
 };
 
@@ -59,7 +59,7 @@ class CustomSchemeReply : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(CustomSchemeReply, SettlesThePromiseWithTheValueRead) {
   BridgePage page;
   page.load();
-  const CallOutcome outcome = GetParam().outcome;
+  const wire::CallOutcome outcome = GetParam().outcome;
   page.native().answer = [outcome](const SeenCall&) { return outcome; };
   EXPECT_EQ(page.eval(settled("__SHELL_INTERNALS__.invoke('greet', { name: 'x' })")),
             json::parse(GetParam().page_sees));
@@ -67,13 +67,14 @@ TEST_P(CustomSchemeReply, SettlesThePromiseWithTheValueRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CustomSchemeReply,
-    ::testing::Values(ReplyCase{"JsonValue", CallOutcome::ok_json(R"({"a":[1,"two",null]})"),
+    ::testing::Values(ReplyCase{"JsonValue", wire::CallOutcome::ok_json(R"({"a":[1,"two",null]})"),
                                 R"({"resolved":{"a":[1,"two",null]}})"},
-                      ReplyCase{"JsonString", CallOutcome::ok_json(R"("Hello, x!")"), R"({"resolved":"Hello, x!"})"},
-                      ReplyCase{"Bytes", CallOutcome::ok_bytes({0, 1, 255}), R"({"resolved":[0,1,255]})"},
-                      ReplyCase{"Failure", CallOutcome::fail("Command greet not allowed by ACL"),
+                      ReplyCase{"JsonString", wire::CallOutcome::ok_json(R"("Hello, x!")"),
+                                R"({"resolved":"Hello, x!"})"},
+                      ReplyCase{"Bytes", wire::CallOutcome::ok_bytes({0, 1, 255}), R"({"resolved":[0,1,255]})"},
+                      ReplyCase{"Failure", wire::CallOutcome::fail("Command greet not allowed by ACL"),
                                 R"({"rejected":"Command greet not allowed by ACL"})"},
-                      ReplyCase{"FailureObject", CallOutcome::fail_value(json::parse(R"({"code":7})")),
+                      ReplyCase{"FailureObject", wire::CallOutcome::fail_value(json::parse(R"({"code":7})")),
                                 R"({"rejected":{"code":7}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -318,7 +319,7 @@ TEST(Reload, LateRepliesToTheOldDocumentOnlyWarn) {
   page.load();
   page.eval("__SHELL_INTERNALS__.invoke('slow'); true");
   ASSERT_TRUE(wait_for([&] { return page.native().last("slow") != nullptr; }));
-  const CallbackId old_id = page.native().last("slow")->callback;
+  const wire::CallbackId old_id = page.native().last("slow")->callback;
   page.reload();
   page.page().evaluate("window.__SHELL_INTERNALS__.runCallback(" + std::to_string(old_id) + ", 'done')");
   ASSERT_TRUE(wait_for([&] { return page.console_has("warning", std::to_string(old_id)); }));

@@ -136,7 +136,7 @@ std::string hostile_script(bool throws) {
 
 std::string greeting_for(std::string_view name) {
   const auto outcome = run_app_command("greet", json::value(json::object{{"name", name}}));
-  return std::get<CallOutcome::JsonSuccess>(outcome->value).json_text;
+  return std::get<wire::CallOutcome::JsonSuccess>(outcome->value).json_text;
 }
 
 // Like settled(), using nothing the hostile page replaced.

@@ -19,7 +19,7 @@ class PageApiWrapper : public ::testing::TestWithParam<WrapperCase> {};
 TEST_P(PageApiWrapper, SendsTheCommandKeyAndArguments) {
   const WrapperCase& c = GetParam();
   BridgePage page;
-  page.native().answer = [](const SeenCall&) { return CallOutcome::ok_json("null"); };
+  page.native().answer = [](const SeenCall&) { return wire::CallOutcome::ok_json("null"); };
   page.load();
   page.eval(std::string("(async () => { try { await ") + c.call + "; } catch (_) {} return true; })()");
   ASSERT_FALSE(page.native().calls.empty()) << c.call;
@@ -97,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageApi, ChannelsAndRepliesTakeThePageApisShapes) {
   BridgePage page;
-  page.native().answer = [](const SeenCall& call) -> std::optional<CallOutcome> {
-    if (call.cmd == ENC("app", "register_listener")) return CallOutcome::ok_json("null");
-    if (call.cmd == ENC("window", "inner_size")) return CallOutcome::ok_json(R"({"width":1536,"height":1152})");
+  page.native().answer = [](const SeenCall& call) -> std::optional<wire::CallOutcome> {
+    if (call.cmd == ENC("app", "register_listener")) return wire::CallOutcome::ok_json("null");
+    if (call.cmd == ENC("window", "inner_size")) return wire::CallOutcome::ok_json(R"({"width":1536,"height":1152})");
     if (call.cmd == ENC("webview", "get_all_webviews"))
-      return CallOutcome::ok_json(R"([{"label":"main","windowLabel":"main"}])");
-    return CallOutcome::ok_json("null");
+      return wire::CallOutcome::ok_json(R"([{"label":"main","windowLabel":"main"}])");
+    return wire::CallOutcome::ok_json("null");
   };
   page.load();
   // A channel travels as its wire text, and its messages reach the listener.

@@ -74,9 +74,9 @@ TEST(EventDispatch, RunsListenersInTheOrderOfTheIdsAndSkipsUnknownOnes) {
 
 TEST(EventApi, ListenAndUnlistenSendTheEventCommands) {
   BridgePage page;
-  page.native().answer = [](const SeenCall& call) -> std::optional<CallOutcome> {
-    if (call.cmd == "plugin%3Aevent%7Clisten") return CallOutcome::ok_json("7");
-    return CallOutcome::ok_json("null");
+  page.native().answer = [](const SeenCall& call) -> std::optional<wire::CallOutcome> {
+    if (call.cmd == "plugin%3Aevent%7Clisten") return wire::CallOutcome::ok_json("7");
+    return wire::CallOutcome::ok_json("null");
   };
   page.load();
   page.eval("window.stop = __SHELL__.event.listen('shell://resize', () => {}); true");

@@ -32,7 +32,7 @@ TEST(PausedRequest, CarriesMethodAddressHeadersAndTheWholeBinaryBody) {
   EXPECT_TRUE(r.from_service_worker);
   EXPECT_EQ(r.headers.size(), 1u);  // a header that is no string is left out
   EXPECT_EQ(r.headers.find("content-type")->second, "application/octet-stream");
-  EXPECT_EQ(r.body, (RawBytes{0x00, 0xff, 'a', 'b'}));  // entries that are no base64 are left out
+  EXPECT_EQ(r.body, (wire::RawBytes{0x00, 0xff, 'a', 'b'}));  // entries that are no base64 are left out
   EXPECT_EQ(r.response_status, 0);
 }
 

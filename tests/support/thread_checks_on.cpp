@@ -1,6 +1,6 @@
 // Test programs check thread affinity in every build type, Release included.
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace {
-const bool thread_checks_on = (velomarch::shell::enable_thread_checks(), true);
+const bool thread_checks_on = (velomarch::enable_thread_checks(), true);
 }  // namespace

@@ -25,10 +25,10 @@ class StandInOpener final : public shell::Extension {
   std::vector<shell::ExtensionScheme> scheme_list;
 
  protected:
-  shell::Status set_up(shell::Application& app, const json::value& config) override {
+  Status set_up(shell::Application& app, const json::value& config) override {
     ++*set_ups_;
     EXPECT_TRUE(config.is_null());
-    if (fail_) return shell::Error{"opener could not start"};
+    if (fail_) return Error{"opener could not start"};
     app.state().manage(std::make_shared<int>(42));
     return {};
   }
@@ -64,7 +64,7 @@ TEST(BuildApplication, AnInitialisationErrorFailsTheBuild) {
 }
 
 TEST(BuildApplication, ARandomGeneratorFailureFailsTheBuild) {
-  shell::ApplicationBuilder builder([](std::span<std::uint8_t>) -> shell::Status { return shell::Error{"no entropy"}; },
+  shell::ApplicationBuilder builder([](std::span<std::uint8_t>) -> Status { return Error{"no entropy"}; },
                                     shell::embedded_invoke_script_source());
   FakeLoop loop;
   auto app = modules::build_application(std::move(builder), build_application_context(PageAssetTable{}), loop);

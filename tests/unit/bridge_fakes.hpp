@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/thread_affinity.hpp"
 #include "shell/event_loop.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::testing {
@@ -45,7 +45,7 @@ class FakeLoop final : public shell::EventLoop {
   }
 
  private:
-  shell::LoopThreadId thread_;
+  LoopThreadId thread_;
   mutable std::mutex mutex_;
   std::deque<shell::LoopTask> tasks_;
 };
@@ -97,7 +97,7 @@ class FakeWebview final : public shell::Webview {
     if (failure.empty())
       done(std::string("null"));
     else
-      done(shell::Error{failure});
+      done(Error{failure});
   }
 
   shell::DocumentNumber document() const override {
@@ -159,7 +159,7 @@ class FakeWebview final : public shell::Webview {
 
  private:
   std::string label_, window_label_;
-  shell::LoopThreadId thread_;
+  LoopThreadId thread_;
   Url url_;
   // Read by replies from any thread, as a real webview reads it on its loop.
   std::atomic<shell::DocumentNumber> document_ = 0;

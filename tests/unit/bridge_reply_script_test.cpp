@@ -20,10 +20,10 @@ std::string json_of_size(char kind, std::size_t size) {
   return R"([")" + std::string(size - 4, 'x') + R"("])";
 }
 
-std::string literal(CallbackId id, const std::string& text) {
+std::string literal(wire::CallbackId id, const std::string& text) {
   return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", " + text + ")";
 }
-std::string wrapped(CallbackId id, const std::string& escaped) {
+std::string wrapped(wire::CallbackId id, const std::string& escaped) {
   return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", JSON.parse('" + escaped + "'))";
 }
 
@@ -100,14 +100,14 @@ TEST(ReplyScript, FallsBackToTheLiteralWhenTheEscapedTextWouldReachTheLimit) {
 }
 
 TEST(ReplyScript, BytesAreAJsonArrayOfNumbers) {
-  EXPECT_EQ(bytes_as_json_array(RawBytes{}), "[]");
-  EXPECT_EQ(bytes_as_json_array(RawBytes{0, 7, 255}), "[0,7,255]");
+  EXPECT_EQ(bytes_as_json_array(wire::RawBytes{}), "[]");
+  EXPECT_EQ(bytes_as_json_array(wire::RawBytes{0, 7, 255}), "[0,7,255]");
 }
 
 // Step 8 of the message transport: which outcome goes how.
 struct TransportCase {
   std::string name;
-  CallOutcome outcome;
+  wire::CallOutcome outcome;
   bool channel_allowed;
   std::string expected;
   std::size_t parked;  // bodies left in the queue for a fetch
@@ -132,18 +132,18 @@ const std::string kFetch0 =
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageReply,
     ::testing::Values(
-        TransportCase{"SmallObjectInline", CallOutcome::ok_json(R"({"a":1})"), true, literal(1, R"({"a":1})"), 0},
-        TransportCase{"BigObjectFetched", CallOutcome::ok_json(kBig), true, kFetch0, 1},
-        TransportCase{"BigObjectBlockedWrapped", CallOutcome::ok_json(kBig), false, wrapped(1, kBig), 0},
-        TransportCase{"StringNeverOnAChannel", CallOutcome::ok_json(json_of_size('"', 9000)), true,
+        TransportCase{"SmallObjectInline", wire::CallOutcome::ok_json(R"({"a":1})"), true, literal(1, R"({"a":1})"), 0},
+        TransportCase{"BigObjectFetched", wire::CallOutcome::ok_json(kBig), true, kFetch0, 1},
+        TransportCase{"BigObjectBlockedWrapped", wire::CallOutcome::ok_json(kBig), false, wrapped(1, kBig), 0},
+        TransportCase{"StringNeverOnAChannel", wire::CallOutcome::ok_json(json_of_size('"', 9000)), true,
                       literal(1, json_of_size('"', 9000)), 0},
-        TransportCase{"NumberPlain", CallOutcome::ok_json("42"), true, literal(1, "42"), 0},
-        TransportCase{"BytesOnAChannel", CallOutcome::ok_bytes({1, 2, 3}), true,
+        TransportCase{"NumberPlain", wire::CallOutcome::ok_json("42"), true, literal(1, "42"), 0},
+        TransportCase{"BytesOnAChannel", wire::CallOutcome::ok_bytes({1, 2, 3}), true,
                       literal(1, "new Uint8Array([1,2,3]).buffer"), 0},
-        TransportCase{"BytesBlockedAsArray", CallOutcome::ok_bytes({1, 2, 3}), false, literal(1, "[1,2,3]"), 0},
-        TransportCase{"FailureOnTheErrorId", CallOutcome::fail("it's \"bad\""), true, literal(2, R"("it's \"bad\"")"),
-                      0},
-        TransportCase{"FailureValue", CallOutcome::fail_value(json::object{{"code", 3}}), true,
+        TransportCase{"BytesBlockedAsArray", wire::CallOutcome::ok_bytes({1, 2, 3}), false, literal(1, "[1,2,3]"), 0},
+        TransportCase{"FailureOnTheErrorId", wire::CallOutcome::fail("it's \"bad\""), true,
+                      literal(2, R"("it's \"bad\"")"), 0},
+        TransportCase{"FailureValue", wire::CallOutcome::fail_value(json::object{{"code", 3}}), true,
                       literal(2, R"({"code":3})"), 0}),
     [](const auto& info) { return info.param.name; });
 
@@ -154,7 +154,7 @@ TEST(MessageReply, AGoneWebviewLosesTheReply) {
     auto webview = std::make_shared<testing::FakeWebview>();
     gone = webview;
   }
-  deliver_by_script({gone, queue, 1, 2, true}, CallOutcome::ok_json(kBig));
+  deliver_by_script({gone, queue, 1, 2, true}, wire::CallOutcome::ok_json(kBig));
   EXPECT_EQ(queue->size(), 0u);
 }
 

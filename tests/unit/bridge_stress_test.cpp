@@ -23,7 +23,7 @@ using testing::FakeWebview;
 
 constexpr int kCallsPerTransport = 150;
 constexpr int kSendsPerTask = 3;  // two tasks share each call's channel
-constexpr CallbackId kFirstChannel = 100000;
+constexpr wire::CallbackId kFirstChannel = 100000;
 
 struct Harness {
   shell::Application* app = nullptr;
@@ -36,7 +36,7 @@ struct Harness {
 shell::CommandHandler work_handler(std::shared_ptr<Harness> h) {
   return [h](shell::Invocation&& call) {
     if (call.command != "work") return false;
-    auto id = extract_arg<CallbackId>(call.call.body, call.command, "channel", ChannelArg{});
+    auto id = extract_arg<wire::CallbackId>(call.call.body, call.command, "channel", ChannelArg{});
     if (!id) {
       std::move(call.reply).fail(id.error());
       return true;
@@ -50,10 +50,10 @@ shell::CommandHandler work_handler(std::shared_ptr<Harness> h) {
           if ((i + task) % 2)
             channel->send_json(std::to_string(i));
           else
-            channel->send_bytes(RawBytes(2000, static_cast<std::uint8_t>(i)));
+            channel->send_bytes(wire::RawBytes(2000, static_cast<std::uint8_t>(i)));
           (void)h->bus->emit("tick", json::value(i));
         }
-        if (remaining->fetch_sub(1) == 1) std::move(shared_call->reply).reply(CallOutcome::ok_json("\"done\""));
+        if (remaining->fetch_sub(1) == 1) std::move(shared_call->reply).reply(wire::CallOutcome::ok_json("\"done\""));
       });
     }
     return true;
@@ -83,12 +83,12 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
   h->bus->record("main", "main", "tick", h->bus->next_event_id(), ListenerTarget::any());
 
   std::mutex answers_mutex;
-  std::map<CallbackId, std::vector<std::string>> scheme_answers;
+  std::map<wire::CallbackId, std::vector<std::string>> scheme_answers;
   const Url page = *Url::parse("https://app.velomarch.com/");
   for (int i = 0; i < kCallsPerTransport; ++i) {
-    const CallbackId callback = 2 * i, error = 2 * i + 1;
+    const wire::CallbackId callback = 2 * i, error = 2 * i + 1;
     const std::string body = R"({"channel":"__CHANNEL__:)" + std::to_string(kFirstChannel + i) + "\"}";
-    shell::SchemeRequest r{"POST", "http://ipc.localhost/work", {}, RawBytes(body.begin(), body.end())};
+    shell::SchemeRequest r{"POST", "http://ipc.localhost/work", {}, wire::RawBytes(body.begin(), body.end())};
     r.headers = {{"Content-Type", "application/json"},
                  {"Shell-Invoke-Key", app->invoke_key()},
                  {"Origin", "https://app.velomarch.com"},
@@ -99,7 +99,7 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
       scheme_answers[callback].emplace_back(response.body.begin(), response.body.end());
     });
 
-    const CallbackId message_callback = 10000 + 2 * i;
+    const wire::CallbackId message_callback = 10000 + 2 * i;
     json::object m{{"cmd", "work"},
                    {"callback", message_callback},
                    {"error", message_callback + 1},
@@ -116,9 +116,9 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
   for (const auto& [callback, answers] : scheme_answers)
     EXPECT_EQ(answers, std::vector<std::string>{"\"done\""}) << callback;
 
-  std::map<CallbackId, int> message_replies;
-  std::map<CallbackId, std::multiset<std::uint64_t>> channel_indexes;
-  std::map<CallbackId, std::vector<std::uint64_t>> channel_ends;
+  std::map<wire::CallbackId, int> message_replies;
+  std::map<wire::CallbackId, std::multiset<std::uint64_t>> channel_indexes;
+  std::map<wire::CallbackId, std::vector<std::uint64_t>> channel_ends;
   std::set<std::uint64_t> data_ids;
   int deliveries = 0, fetches = 0;
   for (const std::string& script : webview->evaluated()) {
@@ -128,7 +128,7 @@ TEST(BridgeStress, EveryCallIsAnsweredOnceAndEveryIndexAndDataIdIsUnique) {
     }
     const bool fetch = script.starts_with("window.__SHELL_INTERNALS__.invoke(");
     const std::size_t run = script.find("runCallback(");
-    const auto id = static_cast<CallbackId>(number_after(script, "runCallback("));
+    const auto id = static_cast<wire::CallbackId>(number_after(script, "runCallback("));
     if (id < kFirstChannel) {
       EXPECT_EQ(script, "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", \"done\")");
       ++message_replies[id];

@@ -36,7 +36,7 @@ struct TestApp {
 
   shell::SchemeRequest ipc_request(std::string path, std::string body = "{}",
                                    std::string content_type = "application/json") const {
-    shell::SchemeRequest r{"POST", "http://ipc.localhost/" + path, {}, RawBytes(body.begin(), body.end())};
+    shell::SchemeRequest r{"POST", "http://ipc.localhost/" + path, {}, wire::RawBytes(body.begin(), body.end())};
     if (!content_type.empty()) r.headers.emplace("Content-Type", content_type);
     r.headers.emplace("Shell-Invoke-Key", key());
     r.headers.emplace("Origin", std::string(kServiceOrigin));

@@ -15,7 +15,7 @@ namespace {
 
 const std::string kRun = "window.__SHELL_INTERNALS__.runCallback(";
 
-std::string fetch(CallbackId id, DataId data, std::optional<std::uint64_t> index) {
+std::string fetch(wire::CallbackId id, DataId data, std::optional<std::uint64_t> index) {
   return "window.__SHELL_INTERNALS__.invoke('plugin:__SHELL_CHANNEL__|fetch', null, { headers: { 'Shell-Channel-Id': "
          "'" +
          std::to_string(data) + "' } }).then((response) => " + kRun + std::to_string(id) + ", " +
@@ -25,14 +25,14 @@ std::string fetch(CallbackId id, DataId data, std::optional<std::uint64_t> index
 
 std::string json_of_size(std::size_t size) { return '"' + std::string(size - 2, 'j') + '"'; }
 ChannelBody json_body(std::size_t size) { return {ChannelBody::Json{json_of_size(size)}}; }
-ChannelBody bytes_body(std::size_t size) { return {RawBytes(size, 1)}; }
+ChannelBody bytes_body(std::size_t size) { return {wire::RawBytes(size, 1)}; }
 std::string ones(std::size_t n) {
   std::string out = "[";
   for (std::size_t i = 0; i < n; ++i) out += i ? ",1" : "1";
   return out + "]";
 }
 
-struct ThresholdCase {
+struct ChannelThresholdCase {
   std::string name;
   ChannelBody body;
   std::optional<std::uint64_t> index;  // message form when set
@@ -40,7 +40,7 @@ struct ThresholdCase {
   bool parked;
 };
 
-class ChannelThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+class ChannelThreshold : public ::testing::TestWithParam<ChannelThresholdCase> {};
 
 TEST_P(ChannelThreshold, InlineOrParked) {
   ChannelDataQueue queue;
@@ -51,22 +51,23 @@ TEST_P(ChannelThreshold, InlineOrParked) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelThreshold,
     ::testing::Values(
-        ThresholdCase{"Json8191MessageInline", json_body(8191), 3,
-                      kRun + "5, { message: " + json_of_size(8191) + ", index: 3 })", false},
-        ThresholdCase{"Json8192MessageParked", json_body(8192), 3, fetch(5, 0, 3), true},
-        ThresholdCase{"Json8191CallbackInline", json_body(8191), std::nullopt, kRun + "5, " + json_of_size(8191) + ")",
-                      false},
-        ThresholdCase{"Json8192CallbackParked", json_body(8192), std::nullopt, fetch(5, 0, std::nullopt), true},
-        ThresholdCase{"JsonNeverWrapped", json_body(8191), std::nullopt, kRun + "5, " + json_of_size(8191) + ")",
-                      false},
-        ThresholdCase{"Bytes1023MessageInline", bytes_body(1023), 0,
-                      kRun + "5, { message: new Uint8Array(" + ones(1023) + ").buffer, index: 0 })", false},
-        ThresholdCase{"Bytes1024MessageParked", bytes_body(1024), 0, fetch(5, 0, 0), true},
-        ThresholdCase{"Bytes1023CallbackInline", bytes_body(1023), std::nullopt,
-                      kRun + "5, new Uint8Array(" + ones(1023) + ").buffer)", false},
-        ThresholdCase{"Bytes1024CallbackParked", bytes_body(1024), std::nullopt, fetch(5, 0, std::nullopt), true},
-        ThresholdCase{"EmptyBytes", bytes_body(0), 0, kRun + "5, { message: new Uint8Array([]).buffer, index: 0 })",
-                      false}),
+        ChannelThresholdCase{"Json8191MessageInline", json_body(8191), 3,
+                             kRun + "5, { message: " + json_of_size(8191) + ", index: 3 })", false},
+        ChannelThresholdCase{"Json8192MessageParked", json_body(8192), 3, fetch(5, 0, 3), true},
+        ChannelThresholdCase{"Json8191CallbackInline", json_body(8191), std::nullopt,
+                             kRun + "5, " + json_of_size(8191) + ")", false},
+        ChannelThresholdCase{"Json8192CallbackParked", json_body(8192), std::nullopt, fetch(5, 0, std::nullopt), true},
+        ChannelThresholdCase{"JsonNeverWrapped", json_body(8191), std::nullopt, kRun + "5, " + json_of_size(8191) + ")",
+                             false},
+        ChannelThresholdCase{"Bytes1023MessageInline", bytes_body(1023), 0,
+                             kRun + "5, { message: new Uint8Array(" + ones(1023) + ").buffer, index: 0 })", false},
+        ChannelThresholdCase{"Bytes1024MessageParked", bytes_body(1024), 0, fetch(5, 0, 0), true},
+        ChannelThresholdCase{"Bytes1023CallbackInline", bytes_body(1023), std::nullopt,
+                             kRun + "5, new Uint8Array(" + ones(1023) + ").buffer)", false},
+        ChannelThresholdCase{"Bytes1024CallbackParked", bytes_body(1024), std::nullopt, fetch(5, 0, std::nullopt),
+                             true},
+        ChannelThresholdCase{"EmptyBytes", bytes_body(0), 0,
+                             kRun + "5, { message: new Uint8Array([]).buffer, index: 0 })", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Channel, IndexesCountUpAndTheEndEnvelopeCountsTheMessages) {
@@ -101,10 +102,10 @@ TEST(Channel, NothingIsParkedForAPageThatIsGone) {
 TEST(ChannelDataQueue, DataIdsCountUpFromZeroAndAreFetchedOnce) {
   ChannelDataQueue queue;
   EXPECT_EQ(queue.store({ChannelBody::Json{"[1]"}}), 0u);
-  EXPECT_EQ(queue.store({RawBytes{1, 2}}), 1u);
+  EXPECT_EQ(queue.store({wire::RawBytes{1, 2}}), 1u);
   EXPECT_EQ(std::get<ChannelBody::Json>(queue.take(0)->value).text, "[1]");
   EXPECT_FALSE(queue.take(0).has_value());
-  EXPECT_EQ(std::get<RawBytes>(queue.take(1)->value), (RawBytes{1, 2}));
+  EXPECT_EQ(std::get<wire::RawBytes>(queue.take(1)->value), (wire::RawBytes{1, 2}));
   EXPECT_FALSE(queue.take(2).has_value());
 }
 
@@ -119,13 +120,13 @@ class Fetch : public ::testing::TestWithParam<FetchCase> {};
 TEST_P(Fetch, ReadsTheChannelIdHeader) {
   ChannelDataQueue queue;
   queue.store({ChannelBody::Json{R"({"a":1})"}});
-  HeaderMap headers;
+  wire::HeaderMap headers;
   if (GetParam().header) headers.emplace("shell-channel-id", *GetParam().header);
-  CallOutcome outcome = fetch_channel_data(queue, headers);
+  wire::CallOutcome outcome = fetch_channel_data(queue, headers);
   if (GetParam().expected_failure.empty()) {
-    EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(outcome.value).json_text, R"({"a":1})");
+    EXPECT_EQ(std::get<wire::CallOutcome::JsonSuccess>(outcome.value).json_text, R"({"a":1})");
   } else {
-    EXPECT_EQ(std::get<CallOutcome::Failure>(outcome.value).value, json::value(GetParam().expected_failure));
+    EXPECT_EQ(std::get<wire::CallOutcome::Failure>(outcome.value).value, json::value(GetParam().expected_failure));
   }
 }
 
@@ -141,10 +142,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fetch,
 
 TEST(Fetch, ASecondFetchOfTheSameIdFindsNothingAndBytesComeBackAsBytes) {
   ChannelDataQueue queue;
-  const DataId id = queue.store({RawBytes{4, 5}});
-  const HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
-  EXPECT_EQ(std::get<CallOutcome::BytesSuccess>(fetch_channel_data(queue, headers).value).bytes, (RawBytes{4, 5}));
-  EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(queue, headers).value).value,
+  const DataId id = queue.store({wire::RawBytes{4, 5}});
+  const wire::HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
+  EXPECT_EQ(std::get<wire::CallOutcome::BytesSuccess>(fetch_channel_data(queue, headers).value).bytes,
+            (wire::RawBytes{4, 5}));
+  EXPECT_EQ(std::get<wire::CallOutcome::Failure>(fetch_channel_data(queue, headers).value).value,
             json::value("data not found"));
 }
 
@@ -153,13 +155,14 @@ TEST(Fetch, ASecondFetchOfTheSameIdFindsNothingAndBytesComeBackAsBytes) {
 TEST(Fetch, ParkedDataAnswersOnlyTheWebviewItWasParkedFor) {
   ChannelDataQueue queue;
   const DataId id = queue.store({ChannelBody::Json{"[1]"}}, "main");
-  const HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
+  const wire::HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
   for (std::string_view other : {"other", "", "Main"}) {
-    EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(queue, headers, other).value).value,
+    EXPECT_EQ(std::get<wire::CallOutcome::Failure>(fetch_channel_data(queue, headers, other).value).value,
               json::value("data not found"))
         << other;
   }
-  EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(fetch_channel_data(queue, headers, "main").value).json_text, "[1]");
+  EXPECT_EQ(std::get<wire::CallOutcome::JsonSuccess>(fetch_channel_data(queue, headers, "main").value).json_text,
+            "[1]");
 }
 
 // Nor does a later document of the same webview (a site it navigated to) get what was parked for
@@ -167,13 +170,14 @@ TEST(Fetch, ParkedDataAnswersOnlyTheWebviewItWasParkedFor) {
 TEST(Fetch, ParkedDataAnswersOnlyTheDocumentItWasParkedFor) {
   ChannelDataQueue queue;
   const DataId id = queue.store({ChannelBody::Json{"[1]"}}, "main", 3);
-  const HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
+  const wire::HeaderMap headers{{"Shell-Channel-Id", std::to_string(id)}};
   for (shell::DocumentNumber other : {0, 2, 4}) {
-    EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(queue, headers, "main", other).value).value,
+    EXPECT_EQ(std::get<wire::CallOutcome::Failure>(fetch_channel_data(queue, headers, "main", other).value).value,
               json::value("data not found"))
         << other;
   }
-  EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(fetch_channel_data(queue, headers, "main", 3).value).json_text, "[1]");
+  EXPECT_EQ(std::get<wire::CallOutcome::JsonSuccess>(fetch_channel_data(queue, headers, "main", 3).value).json_text,
+            "[1]");
 }
 
 TEST(Fetch, AChannelOfADocumentParksNothingOnceItIsReplaced) {
@@ -182,12 +186,12 @@ TEST(Fetch, AChannelOfADocumentParksNothingOnceItIsReplaced) {
   Channel channel(7, webview, queue, webview->document());
   channel.send_json(json_of_size(9000));
   ASSERT_EQ(queue->size(), 1u);
-  const HeaderMap headers{{"Shell-Channel-Id", "0"}};
+  const wire::HeaderMap headers{{"Shell-Channel-Id", "0"}};
   webview->new_document();
   channel.send_json(json_of_size(9000));
   EXPECT_EQ(queue->size(), 1u);
-  EXPECT_EQ(std::get<CallOutcome::Failure>(
-                fetch_channel_data(*queue, headers, "main", webview->document()).value).value,
+  EXPECT_EQ(std::get<wire::CallOutcome::Failure>(fetch_channel_data(*queue, headers, "main", webview->document()).value)
+                .value,
             json::value("data not found"));
 }
 
@@ -196,11 +200,12 @@ TEST(Fetch, AChannelParksItsDataForItsOwnWebview) {
   auto webview = std::make_shared<testing::FakeWebview>("side", "main");
   Channel channel(7, webview, queue);
   channel.send_json(json_of_size(9000));
-  const HeaderMap headers{{"Shell-Channel-Id", "0"}};
-  EXPECT_EQ(std::get<CallOutcome::Failure>(fetch_channel_data(*queue, headers, "main").value).value,
+  const wire::HeaderMap headers{{"Shell-Channel-Id", "0"}};
+  EXPECT_EQ(std::get<wire::CallOutcome::Failure>(fetch_channel_data(*queue, headers, "main").value).value,
             json::value("data not found"));
-  EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(fetch_channel_data(*queue, headers, "side").value).json_text.size(),
-            9000u);
+  EXPECT_EQ(
+      std::get<wire::CallOutcome::JsonSuccess>(fetch_channel_data(*queue, headers, "side").value).json_text.size(),
+      9000u);
 }
 
 struct ChannelArgCase {
@@ -211,8 +216,8 @@ struct ChannelArgCase {
 class ChannelArgument : public ::testing::TestWithParam<ChannelArgCase> {};
 
 TEST_P(ChannelArgument, FailsInsideTheInvalidArgsText) {
-  const CallBody body = json::value(json::object{{"handler", GetParam().argument}});
-  auto id = extract_arg<CallbackId>(body, "new", "handler", ChannelArg{});
+  const wire::CallBody body = json::value(json::object{{"handler", GetParam().argument}});
+  auto id = extract_arg<wire::CallbackId>(body, "new", "handler", ChannelArg{});
   EXPECT_EQ(id.ok() ? std::to_string(*id) : id.error(), GetParam().expected);
 }
 

@@ -203,12 +203,12 @@ TEST_F(CloseDeadline, APreventionIsHonouredOnlyAsAnAnswer) {
 }
 
 TEST(CloseAnswerShape, IsThePageApisDestroyOfItsOwnWindow) {
-  PageCall call;
+  wire::PageCall call;
   call.cmd = "plugin:window|destroy";
   call.body = json::value(json::object{{"label", "main"}});
   EXPECT_TRUE(is_close_answer(call, "main"));
   EXPECT_FALSE(is_close_answer(call, "other"));
-  call.body = RawBytes{'{', '}'};
+  call.body = wire::RawBytes{'{', '}'};
   EXPECT_FALSE(is_close_answer(call, "main"));
   call.body = json::value(json::array{"main"});
   EXPECT_FALSE(is_close_answer(call, "main"));

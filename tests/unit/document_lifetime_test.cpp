@@ -19,7 +19,7 @@ bool any_contains(const std::vector<std::string>& scripts, std::string_view part
 
 // A command whose reply the test gives by hand, later.
 struct HeldCalls {
-  std::vector<shell::ReplyRoute> routes;
+  std::vector<wire::ReplyRoute> routes;
   shell::CommandHandler handler() {
     return [this](shell::Invocation&& call) {
       routes.push_back(std::move(call.reply));
@@ -30,7 +30,7 @@ struct HeldCalls {
 
 struct LateReplyCase {
   const char* name;
-  CallOutcome outcome;
+  wire::CallOutcome outcome;
 };
 
 class LateReply : public ::testing::TestWithParam<LateReplyCase> {};
@@ -49,10 +49,11 @@ TEST_P(LateReply, ToAMessageFromADocumentThatWentIsDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LateReply,
-                         ::testing::Values(LateReplyCase{"Text", CallOutcome::ok_json(R"("done")")},
-                                           LateReplyCase{"ObjectOnAChannel", CallOutcome::ok_json(R"({"a":1})")},
-                                           LateReplyCase{"BytesOnAChannel", CallOutcome::ok_bytes(RawBytes(5000, 7))},
-                                           LateReplyCase{"Failure", CallOutcome::fail("too late")}),
+                         ::testing::Values(LateReplyCase{"Text", wire::CallOutcome::ok_json(R"("done")")},
+                                           LateReplyCase{"ObjectOnAChannel", wire::CallOutcome::ok_json(R"({"a":1})")},
+                                           LateReplyCase{"BytesOnAChannel",
+                                                         wire::CallOutcome::ok_bytes(wire::RawBytes(5000, 7))},
+                                           LateReplyCase{"Failure", wire::CallOutcome::fail("too late")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LateReply, ToTheCurrentDocumentStillArrives) {
@@ -60,7 +61,7 @@ TEST(LateReply, ToTheCurrentDocumentStillArrives) {
   testing::TestApp t(held.handler());
   t.webview->new_document();
   t.webview->post_message(t.message("slow", json::object{}), *Url::parse("https://app.velomarch.com/"));
-  std::move(held.routes[0]).reply(CallOutcome::ok_json(R"("done")"));
+  std::move(held.routes[0]).reply(wire::CallOutcome::ok_json(R"("done")"));
   EXPECT_EQ(t.webview->evaluated(), std::vector<std::string>{R"(window.__SHELL_INTERNALS__.runCallback(1, "done"))"});
   EXPECT_TRUE(t.webview->dropped().empty());
 }

@@ -17,26 +17,25 @@ using testing::FakeWindow;
 // Makes fake windows and webviews, logs what it was asked, and fails where a test says.
 class FakePlatform final : public WindowPlatform {
  public:
-  shell::Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record, WindowWiring wiring) override {
+  Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record, WindowWiring wiring) override {
     log.push_back("window " + record.label);
-    if (!window_failure.empty()) return shell::Error{window_failure};
+    if (!window_failure.empty()) return Error{window_failure};
     auto window = std::make_shared<FakeWindow>(record.label);
     windows[record.label] = window;
     wirings[record.label] = std::move(wiring);
     return std::shared_ptr<shell::Window>(window);
   }
-  shell::Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window,
-                                                              const WindowRecord& record) override {
+  Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window, const WindowRecord& record) override {
     log.push_back("webview " + record.label + " in " + window.label());
-    if (!webview_failure.empty()) return shell::Error{webview_failure};
+    if (!webview_failure.empty()) return Error{webview_failure};
     if (window_gone) return std::shared_ptr<shell::Webview>();
     auto webview = std::make_shared<FakeWebview>(record.label, window.label());
     webviews[record.label] = webview;
     return std::shared_ptr<shell::Webview>(webview);
   }
-  shell::Status open_page(shell::Webview& webview, const Url& address) override {
+  Status open_page(shell::Webview& webview, const Url& address) override {
     log.push_back("open " + webview.label() + " " + address.text());
-    if (!open_failure.empty()) return shell::Error{open_failure};
+    if (!open_failure.empty()) return Error{open_failure};
     return {};
   }
   void last_window_closed() override { log.push_back("last window closed"); }

@@ -25,12 +25,12 @@ std::shared_ptr<testing::FakeWindow> window_at_scale(std::string label, double s
 }
 
 struct RecordingPlatform final : MenuPlatform {
-  shell::Status set_menu_bar(const std::string& window, std::shared_ptr<MenuItem> menu) override {
+  Status set_menu_bar(const std::string& window, std::shared_ptr<MenuItem> menu) override {
     bars[window] = menu;
     return {};
   }
-  shell::Status popup(const std::string& window, std::shared_ptr<MenuItem> menu,
-                      std::optional<shell::PhysicalPosition> at) override {
+  Status popup(const std::string& window, std::shared_ptr<MenuItem> menu,
+               std::optional<shell::PhysicalPosition> at) override {
     popups.push_back({window, menu, at});
     return {};
   }

@@ -18,11 +18,11 @@ using velomarch::testing::header_of;
 
 class RecordingPlatform final : public OpenerPlatform {
  public:
-  shell::Status open_default(const std::string& target) override { return record("default " + target); }
-  shell::Status open_with(const std::string& program, const std::string& target) override {
+  Status open_default(const std::string& target) override { return record("default " + target); }
+  Status open_with(const std::string& program, const std::string& target) override {
     return record("with " + program + " " + target);
   }
-  shell::Status reveal(const std::vector<std::string>& paths) override {
+  Status reveal(const std::vector<std::string>& paths) override {
     std::string line = "reveal";
     for (const auto& p : paths) line += " " + p;
     return record(line);
@@ -35,11 +35,11 @@ class RecordingPlatform final : public OpenerPlatform {
   std::string failure;  // non-empty: every request fails with it
 
  private:
-  shell::Status record(std::string line) {
+  Status record(std::string line) {
     std::lock_guard lock(mutex_);
     calls_.push_back(std::move(line));
     if (failure.empty()) return {};
-    return shell::Error{failure};
+    return Error{failure};
   }
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
@@ -67,7 +67,7 @@ class OpenerApp {
   Answers send(const std::string& command, const std::string& body,
                const std::string& content_type = "application/json") {
     shell::SchemeRequest r{
-        "POST", "http://ipc.localhost/plugin%3Aopener%7C" + command, {}, RawBytes(body.begin(), body.end())};
+        "POST", "http://ipc.localhost/plugin%3Aopener%7C" + command, {}, wire::RawBytes(body.begin(), body.end())};
     r.headers.emplace("Content-Type", content_type);
     r.headers.emplace("Shell-Invoke-Key", app->invoke_key());
     r.headers.emplace("Origin", std::string(velomarch::testing::kServiceOrigin));

@@ -47,12 +47,12 @@ class FakeFolders final : public PathPlatform {
   char separator() const override { return '\\'; }
 };
 
-shell::Result<std::string> resolve(const PathPlatform& folders, int directory,
-                                   std::optional<std::string_view> path = std::nullopt) {
+Result<std::string> resolve(const PathPlatform& folders, int directory,
+                            std::optional<std::string_view> path = std::nullopt) {
   return resolve_directory(folders, kIdentifier, static_cast<BaseDirectory>(directory), path);
 }
 
-std::string answer(const shell::Result<std::string>& r) { return r ? r.value() : "error: " + r.error(); }
+std::string answer(const Result<std::string>& r) { return r ? r.value() : "error: " + r.error(); }
 
 struct DirectoryCase {
   int directory;

@@ -8,7 +8,7 @@
 
 #include "case_name.hpp"
 #include "shell/application_builder.hpp"
-#include "shell/invoke_key.hpp"
+#include "wire/invoke_key.hpp"
 
 namespace velomarch::shell {
 namespace {
@@ -33,13 +33,13 @@ constexpr InvokeScriptSource kFixture{
 TEST(InvokeKey, IsTwentyZ85CharactersWithoutQuotesOrBackslashes) {
   const std::string alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
   for (int i = 0; i < 50; ++i) {
-    auto key = make_invoke_key();
+    auto key = wire::make_invoke_key();
     ASSERT_TRUE(key.ok()) << key.error();
     ASSERT_EQ(key.value().size(), 20u);
     for (char c : key.value()) EXPECT_NE(alphabet.find(c), std::string::npos) << c;
     EXPECT_EQ(key.value().find_first_of("'\"\\"), std::string::npos);
   }
-  EXPECT_NE(make_invoke_key().value(), make_invoke_key().value());
+  EXPECT_NE(wire::make_invoke_key().value(), wire::make_invoke_key().value());
 }
 
 TEST(InvokeKey, GeneratorFailureIsKeptUntilTheBuild) {

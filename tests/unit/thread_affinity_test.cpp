@@ -1,6 +1,6 @@
 // Loop-only calls from any other thread abort with a line naming the call; the fakes belong to the
 // test's thread the way a real loop and its webviews belong to the main thread.
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@ class ThreadAffinityDeathTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST(ThreadAffinity, ChecksAreOnInTestPrograms) { EXPECT_TRUE(shell::thread_checks_enabled()); }
+TEST(ThreadAffinity, ChecksAreOnInTestPrograms) { EXPECT_TRUE(thread_checks_enabled()); }
 
 TEST(ThreadAffinity, AnIdBelongsToItsCreatorUntilRebound) {
-  shell::LoopThreadId id;
+  LoopThreadId id;
   EXPECT_TRUE(id.is_loop_thread());
   bool on_worker_before = true, on_worker_after = false;
   on_worker([&] {
@@ -52,7 +52,7 @@ TEST(ThreadAffinity, FakeLoopRunsPostedTasksOnItsOwnThreadOnly) {
 }
 
 TEST_F(ThreadAffinityDeathTest, ACheckOffTheLoopThreadAbortsNamingTheCall) {
-  shell::LoopThreadId loop_thread;
+  LoopThreadId loop_thread;
   auto loop_only = [&] { VELOMARCH_ASSERT_LOOP_THREAD(loop_thread); };
   loop_only();  // fine on its own thread
   EXPECT_DEATH(on_worker(loop_only), kOffLoop);

@@ -1,5 +1,5 @@
 // The random fill: the order of the system's generators with fakes, and the real ones under this Windows.
-#include "shell/system_random.hpp"
+#include "wire/system_random.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -97,8 +97,8 @@ TEST(SystemRandom, FillsFromThisSystemsGenerators) {
   // Every supported Windows has one of the first two; bcrypt is only the documented last resort.
   EXPECT_TRUE(sources.process_prng || sources.rtl_gen_random);
   std::vector<std::uint8_t> a(4096), b(4096);
-  ASSERT_TRUE(shell::fill_random(a));
-  ASSERT_TRUE(shell::fill_random(b));
+  ASSERT_TRUE(wire::fill_random(a));
+  ASSERT_TRUE(wire::fill_random(b));
   EXPECT_NE(a, b);
   EXPECT_GT(std::count_if(a.begin(), a.end(), [](std::uint8_t v) { return v != 0; }), 3900);
 }

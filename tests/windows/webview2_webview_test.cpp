@@ -209,7 +209,7 @@ TEST_F(WebView2WebviewTest, AnAnswerFromAWorkerThreadCompletesTheRequestOnTheLoo
     worker = std::thread([this, respond = std::move(respond)]() mutable {
       shell::SchemeResponse response;
       response.headers.emplace("Content-Type", "text/plain");
-      response.body = RawBytes{'h', 'i'};
+      response.body = wire::RawBytes{'h', 'i'};
       std::move(respond)(std::move(response));
       // Tasks run in order: the answer is carried out before the loop ends.
       loop_.post_to_loop([this] { loop_.request_exit(0); });
@@ -286,7 +286,7 @@ TEST_F(WebView2WebviewTest, ScriptsFromWorkerThreadsAreEvaluatedOnTheLoopThread)
   std::vector<std::string> results;
   std::thread worker([&] {
     webview_->evaluate_script("first()");
-    webview_->evaluate_script("second()", [&](shell::Result<std::string> result) {
+    webview_->evaluate_script("second()", [&](Result<std::string> result) {
       results.push_back(result ? result.value() : "error: " + result.error());
       loop_.request_exit(0);
     });
@@ -301,7 +301,7 @@ TEST_F(WebView2WebviewTest, ScriptsFromWorkerThreadsAreEvaluatedOnTheLoopThread)
 TEST_F(WebView2WebviewTest, ScriptsForAClosedWebviewFailTheirCallback) {
   webview_->close();
   std::vector<std::string> errors;
-  webview_->evaluate_script("late()", [&](shell::Result<std::string> result) {
+  webview_->evaluate_script("late()", [&](Result<std::string> result) {
     if (!result) errors.push_back(result.error());
   });
   EXPECT_TRUE(controller_->core->scripts.empty());
@@ -345,7 +345,7 @@ TEST_F(WebView2WebviewTest, AFailedScriptCompletionKeepsThePageFromLoading) {
       << *webview_->script_failure();
 }
 
-struct FailureCase {
+struct WebviewFailureCase {
   std::string name;
   COREWEBVIEW2_PROCESS_FAILED_KIND kind;
   std::vector<shell::DocumentNumber> notices;  // what the bridge hears: listeners of those documents are gone
@@ -354,7 +354,7 @@ struct FailureCase {
   std::vector<int> recreations;  // the exits count handed to each
 };
 
-class ProcessFailure : public WebView2WebviewTest, public ::testing::WithParamInterface<FailureCase> {};
+class ProcessFailure : public WebView2WebviewTest, public ::testing::WithParamInterface<WebviewFailureCase> {};
 
 TEST_P(ProcessFailure, IsAnsweredAsItsKindNeeds) {
   const auto& c = GetParam();
@@ -374,13 +374,15 @@ TEST_P(ProcessFailure, IsAnsweredAsItsKindNeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ProcessFailure,
     ::testing::Values(
-        FailureCase{"RenderProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, {1}, 1, 0, {}},
-        FailureCase{
+        WebviewFailureCase{
+            "RenderProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, {1}, 1, 0, {}},
+        WebviewFailureCase{
             "RenderProcessUnresponsive", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, {0}, 0, 0, {}},
-        FailureCase{"BrowserProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, {1}, 0, 1, {1}},
-        FailureCase{
+        WebviewFailureCase{
+            "BrowserProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, {1}, 0, 1, {1}},
+        WebviewFailureCase{
             "FrameRenderProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, {}, 0, 0, {}},
-        FailureCase{"GpuProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, {}, 0, 0, {}}),
+        WebviewFailureCase{"GpuProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, {}, 0, 0, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WebView2WebviewTest, AFreshControllerAfterTheBrowserExitedGetsScriptsHostsAndTheFirstAddressAgain) {

@@ -11,7 +11,7 @@ namespace {
 ApplicationContext context() { return build_application_context(PageAssetTable{}); }
 
 webview2::WebviewFactory no_webview() {
-  return [](shell::Application&, Win32Window&, const WindowRecord&) -> shell::Result<std::shared_ptr<shell::Webview>> {
+  return [](shell::Application&, Win32Window&, const WindowRecord&) -> Result<std::shared_ptr<shell::Webview>> {
     return std::shared_ptr<shell::Webview>();
   };
 }
@@ -70,8 +70,10 @@ TEST(Win32Application, ExtensionsHearOfTheExitAfterTheLastWindowClosed) {
 
 TEST(Win32Application, AWebviewThatCannotBeCreatedIsFatal) {
   RunHooks hooks;
-  hooks.create_webview = [](shell::Application&, Win32Window&, const WindowRecord&)
-      -> shell::Result<std::shared_ptr<shell::Webview>> { return shell::Error{"failed to create webview: no"}; };
+  hooks.create_webview = [](shell::Application&, Win32Window&,
+                            const WindowRecord&) -> Result<std::shared_ptr<shell::Webview>> {
+    return Error{"failed to create webview: no"};
+  };
   try {
     run_application(shell::ApplicationBuilder{}, context(), hooks);
     FAIL() << "no fatal error";

@@ -23,7 +23,7 @@ class DevHost::Pages final : public host::WindowPlatform {
 
   const DevHostOptions& options() const { return options_; }
 
-  shell::Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record, host::WindowWiring) override {
+  Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record, host::WindowWiring) override {
     PageSettings settings;
     if (record.user_agent) settings.user_agent = *record.user_agent;
     settings.color_scheme = options_.color_scheme;
@@ -37,14 +37,13 @@ class DevHost::Pages final : public host::WindowPlatform {
     return std::shared_ptr<shell::Window>(std::make_shared<ChromiumWindow>(page, record));
   }
 
-  shell::Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window,
-                                                              const WindowRecord& record) override {
+  Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window, const WindowRecord& record) override {
     return std::shared_ptr<shell::Webview>(std::make_shared<ChromiumWebview>(pages_.at(window.label()), record.label,
                                                                              record.label, record.use_https_scheme));
   }
 
   // The address is opened by start(), once the caller has hooked in.
-  shell::Status open_page(shell::Webview& webview, const Url& address) override {
+  Status open_page(shell::Webview& webview, const Url& address) override {
     // One window in this application; the first one is the one the host watches.
     if (!host_.page_) {
       host_.page_ = pages_.at(webview.window_label());

@@ -50,8 +50,7 @@ class NativeWindows final : public host::WindowPlatform {
   NativeWindows(shell::Application& app, Win32EventLoop& loop, webview2::WebviewFactory create_webview)
       : app_(app), loop_(loop), create_webview_(std::move(create_webview)) {}
 
-  shell::Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record,
-                                                            host::WindowWiring wiring) override {
+  Result<std::shared_ptr<shell::Window>> make_window(const WindowRecord& record, host::WindowWiring wiring) override {
     Win32Window::Options options;
     options.record = record;
     if (const auto& icon = app_.context().default_window_icon) options.icon_rgba = std::span<const std::uint8_t>(*icon);
@@ -60,16 +59,15 @@ class NativeWindows final : public host::WindowPlatform {
     try {
       return std::shared_ptr<shell::Window>(Win32Window::create(loop_, std::move(options)));
     } catch (const std::exception& e) {
-      return shell::Error{e.what()};
+      return Error{e.what()};
     }
   }
 
-  shell::Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window,
-                                                              const WindowRecord& record) override {
+  Result<std::shared_ptr<shell::Webview>> make_webview(shell::Window& window, const WindowRecord& record) override {
     return create_webview_(app_, static_cast<Win32Window&>(window), record);
   }
 
-  shell::Status open_page(shell::Webview& webview, const Url& address) override {
+  Status open_page(shell::Webview& webview, const Url& address) override {
     auto* wv2 = dynamic_cast<webview2::WebView2Webview*>(&webview);
     if (!wv2) {
       webview.navigate(address);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/thread_affinity.hpp"
 #include "platform/chromium/devtools_client.hpp"
 #include "platform/chromium/frame_tracker.hpp"
 #include "platform/chromium/intercepted_request.hpp"
 #include "platform/chromium/request_router.hpp"
 #include "platform/chromium/task_loop.hpp"
 #include "shell/geometry.hpp"
-#include "shell/thread_affinity.hpp"
 #include "shell/webview.hpp"
 
 namespace velomarch::chromium {

@@ -1,6 +1,6 @@
 #include "platform/chromium/chromium_webview.hpp"
 
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::chromium {
 
@@ -30,7 +30,7 @@ void ChromiumWebview::register_scheme(std::string name, shell::SchemeHandler han
 void ChromiumWebview::on_message(shell::MessageHandler handler) {
   page_->on_message([this, handler = std::move(handler)](std::string text, std::string sender) {
     // The host counts documents by their navigations; the page's own notice adds nothing.
-    if (text == shell::kDocumentCreatedMessage) return;
+    if (text == wire::kDocumentCreatedMessage) return;
     // A sender the host cannot place gets no origin of its own: it must not borrow the top page's
     // grants, so it counts as a blank document, which is remote.
     auto url = Url::parse(sender.empty() ? std::string("about:blank") : sender);
@@ -51,9 +51,9 @@ void ChromiumWebview::evaluate_script(std::string script, shell::EvaluationDone 
   auto shared = std::make_shared<shell::EvaluationDone>(std::move(done));
   page_->evaluate(script, [shared](Evaluation evaluation) {
     if (evaluation.ok) {
-      (*shared)(shell::Result<std::string>(std::move(evaluation.json)));
+      (*shared)(Result<std::string>(std::move(evaluation.json)));
     } else {
-      (*shared)(shell::Result<std::string>(shell::Error{std::move(evaluation.error)}));
+      (*shared)(Result<std::string>(Error{std::move(evaluation.error)}));
     }
   });
 }

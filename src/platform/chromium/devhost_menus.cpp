@@ -30,15 +30,15 @@ std::string render_menu(const MenuItem& menu) {
   return out;
 }
 
-shell::Status DevhostMenus::set_menu_bar(const std::string& window_label, std::shared_ptr<MenuItem> menu) {
+Status DevhostMenus::set_menu_bar(const std::string& window_label, std::shared_ptr<MenuItem> menu) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (print_) print_(concat({"menu bar of window ", window_label, ":\n", menu ? render_menu(*menu) : "(none)\n"}));
   bars_[window_label] = std::move(menu);
   return {};
 }
 
-shell::Status DevhostMenus::popup(const std::string& window_label, std::shared_ptr<MenuItem> menu,
-                                  std::optional<shell::PhysicalPosition> at) {
+Status DevhostMenus::popup(const std::string& window_label, std::shared_ptr<MenuItem> menu,
+                           std::optional<shell::PhysicalPosition> at) {
   VELOMARCH_ASSERT_LOOP_THREAD(thread_);
   if (print_) {
     const std::string where =

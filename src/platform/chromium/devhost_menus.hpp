@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/thread_affinity.hpp"
 #include "modules/menu_platform.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::chromium {
 
@@ -23,9 +23,9 @@ class DevhostMenus final : public modules::MenuPlatform {
   using Printer = std::function<void(const std::string& text)>;
   explicit DevhostMenus(Printer print) : print_(std::move(print)) {}
 
-  shell::Status set_menu_bar(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu) override;
-  shell::Status popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
-                      std::optional<shell::PhysicalPosition> at) override;
+  Status set_menu_bar(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu) override;
+  Status popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
+               std::optional<shell::PhysicalPosition> at) override;
   void menu_changed(const modules::MenuItem&) override {}
 
   // The window's menu bar, or null.
@@ -39,7 +39,7 @@ class DevhostMenus final : public modules::MenuPlatform {
   Printer print_;
   std::map<std::string, std::shared_ptr<modules::MenuItem>, std::less<>> bars_;
   std::shared_ptr<modules::MenuItem> popup_;
-  shell::LoopThreadId thread_;  // the host builds it on its loop thread
+  LoopThreadId thread_;  // the host builds it on its loop thread
 };
 
 }  // namespace velomarch::chromium

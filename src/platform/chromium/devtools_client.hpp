@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "core/json.hpp"
+#include "core/thread_affinity.hpp"
 #include "platform/chromium/devtools_pipe.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::chromium {
 

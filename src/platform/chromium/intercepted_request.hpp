@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::chromium {
 
@@ -12,8 +12,8 @@ class DevToolsClient;
 struct InterceptedRequest {
   std::string method;
   std::string url;
-  HeaderMap headers;
-  RawBytes body;
+  wire::HeaderMap headers;
+  wire::RawBytes body;
   std::string resource_type;  // DevTools' name: "Document", "Script", "Fetch", ...
   bool from_service_worker = false;
   // Paused again with its response (see InterceptResponder::forward): the status, or the network's
@@ -24,8 +24,8 @@ struct InterceptedRequest {
 
 struct InterceptedResponse {
   int status = 200;
-  HeaderMap headers;
-  RawBytes body;
+  wire::HeaderMap headers;
+  wire::RawBytes body;
 };
 
 // Answers one paused request; copies share the request, and only the first answer counts.

@@ -1,4 +1,4 @@
-#include "shell/system_random.hpp"
+#include "wire/system_random.hpp"
 
 #include <sys/random.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 Status fill_random(std::span<std::uint8_t> out) {
   std::size_t done = 0;
@@ -22,4 +22,4 @@ Status fill_random(std::span<std::uint8_t> out) {
   return {};
 }
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

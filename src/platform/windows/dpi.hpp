@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::windows {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace velomarch::windows {
 
@@ -25,6 +25,6 @@ const RandomSources& system_random_sources();
 
 // Fills `out` from the first source that fills it completely; a source that fails passes the
 // whole buffer on to the next. Fails, never filling from anything weaker, when none does.
-shell::Status fill_random_from(const RandomSources& sources, std::span<std::uint8_t> out);
+Status fill_random_from(const RandomSources& sources, std::span<std::uint8_t> out);
 
 }  // namespace velomarch::windows

@@ -1,4 +1,4 @@
-#include "shell/system_random.hpp"
+#include "wire/system_random.hpp"
 
 #include <windows.h>
 // windows.h first: bcrypt.h needs its types.
@@ -50,28 +50,28 @@ const RandomSources& system_random_sources() {
   return sources;
 }
 
-shell::Status fill_random_from(const RandomSources& sources, std::span<std::uint8_t> out) {
+Status fill_random_from(const RandomSources& sources, std::span<std::uint8_t> out) {
   if (sources.process_prng) {
     sources.process_prng(out.data(), out.size());
     return {};
   }
   if (sources.rtl_gen_random && fill_in_chunks(out, sources.rtl_gen_random)) return {};
-  if (!sources.bcrypt_gen_random) return shell::Error{"no system random generator is available"};
+  if (!sources.bcrypt_gen_random) return Error{"no system random generator is available"};
   LONG status = 0;
   if (fill_in_chunks(
           out, [&](std::uint8_t* data, ULONG size) { return (status = sources.bcrypt_gen_random(data, size)) >= 0; }))
     return {};
   char text[64];
   std::snprintf(text, sizeof text, "BCryptGenRandom failed (NTSTATUS 0x%08lX)", static_cast<unsigned long>(status));
-  return shell::Error{text};
+  return Error{text};
 }
 
 }  // namespace velomarch::windows
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 Status fill_random(std::span<std::uint8_t> out) {
   return windows::fill_random_from(windows::system_random_sources(), out);
 }
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

@@ -20,7 +20,7 @@ chromium::InterceptedResponse html_page(const AppPageOptions& options) {
   return response;
 }
 
-std::optional<CallOutcome> test_commands(std::string_view name, const CallBody& args) {
+std::optional<wire::CallOutcome> test_commands(std::string_view name, const wire::CallBody& args) {
   const auto* object = std::get_if<json::value>(&args);
   auto size_of = [&]() -> std::size_t {
     if (!object || !object->is_object() || !object->as_object().contains("size")) return 0;
@@ -29,9 +29,9 @@ std::optional<CallOutcome> test_commands(std::string_view name, const CallBody& 
   if (name == "test_json") {
     const bool array =
         object && object->is_object() && object->as_object().contains("kind") && object->at("kind") == "array";
-    return CallOutcome::ok_json(test_json_text(size_of(), array));
+    return wire::CallOutcome::ok_json(test_json_text(size_of(), array));
   }
-  if (name == "test_bytes") return CallOutcome::ok_bytes(test_bytes(size_of()));
+  if (name == "test_bytes") return wire::CallOutcome::ok_bytes(test_bytes(size_of()));
   return run_app_command(name, args);
 }
 
@@ -48,8 +48,8 @@ std::string test_json_text(std::size_t size, bool array) {
   return text + close;
 }
 
-RawBytes test_bytes(std::size_t size) {
-  RawBytes bytes(size);
+wire::RawBytes test_bytes(std::size_t size) {
+  wire::RawBytes bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 256);
   return bytes;
 }

@@ -49,7 +49,7 @@ class AppPage {
 //   test_json  {size, kind: "object"|"array"}  JSON text of exactly `size` bytes
 //   test_bytes {size}                           that many bytes, 0..255 repeating
 std::string test_json_text(std::size_t size, bool array);
-RawBytes test_bytes(std::size_t size);
+wire::RawBytes test_bytes(std::size_t size);
 
 // Settles a page promise into {resolved: value} or {rejected: failure}; bytes become number lists.
 std::string settled(const std::string& promise);

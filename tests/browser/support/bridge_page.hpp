@@ -35,7 +35,7 @@ class BridgePage {
   bool console_has(std::string_view level, std::string_view part) const;
   std::vector<chromium::ConsoleEntry> console;
   std::vector<std::string> requested_urls;  // at the service's address
-  std::vector<HeaderMap> request_headers;   // of those requests
+  std::vector<wire::HeaderMap> request_headers;  // of those requests
   std::string body_html;
 
  private:

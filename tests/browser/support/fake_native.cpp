@@ -5,15 +5,15 @@
 namespace velomarch::browser_test {
 namespace {
 
-std::string text(const RawBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-RawBytes bytes(std::string_view text) { return RawBytes(text.begin(), text.end()); }
+std::string request_text(const wire::RawBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+wire::RawBytes bytes(std::string_view text) { return wire::RawBytes(text.begin(), text.end()); }
 
-std::string header(const HeaderMap& headers, const std::string& name) {
+std::string header(const wire::HeaderMap& headers, const std::string& name) {
   auto it = headers.find(name);
   return it == headers.end() ? std::string() : it->second;
 }
 
-CallbackId id_of(const std::string& text) { return text.empty() ? 0 : CallbackId(std::stoul(text)); }
+wire::CallbackId id_of(const std::string& text) { return text.empty() ? 0 : wire::CallbackId(std::stoul(text)); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void FakeNative::on_request(chromium::ChromiumPage&, chromium::InterceptedReques
   call.body = request.body;
   if (call.content_type == "application/json") {
     boost::system::error_code ec;
-    call.payload = request.body.empty() ? json::value(json::object{}) : json::parse(text(request.body), ec);
+    call.payload = request.body.empty() ? json::value(json::object{}) : json::parse(request_text(request.body), ec);
   }
   calls.push_back(call);
   if (call.invoke_key != invoke_key_) return;  // dropped: no reply of any kind
@@ -79,11 +79,11 @@ void FakeNative::on_request(chromium::ChromiumPage&, chromium::InterceptedReques
   std::visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, CallOutcome::JsonSuccess>) {
+        if constexpr (std::is_same_v<V, wire::CallOutcome::JsonSuccess>) {
           response.headers["Content-Type"] = "application/json";
           response.headers["Shell-Response"] = "ok";
           response.body = bytes(garble_scheme_replies ? "{not json" : v.json_text);
-        } else if constexpr (std::is_same_v<V, CallOutcome::BytesSuccess>) {
+        } else if constexpr (std::is_same_v<V, wire::CallOutcome::BytesSuccess>) {
           response.headers["Content-Type"] = "application/octet-stream";
           response.headers["Shell-Response"] = "ok";
           response.body = v.bytes;
@@ -108,8 +108,8 @@ void FakeNative::on_message(chromium::ChromiumPage& page, const std::string& mes
   SeenCall call;
   call.transport = "message";
   call.cmd = o.at("cmd").as_string().c_str();
-  call.callback = o.at("callback").to_number<CallbackId>();
-  call.error = o.at("error").to_number<CallbackId>();
+  call.callback = o.at("callback").to_number<wire::CallbackId>();
+  call.error = o.at("error").to_number<wire::CallbackId>();
   call.invoke_key = o.at("__SHELL_INVOKE_KEY__").as_string().c_str();
   call.payload = o.at("payload");
   call.options = o.at("options");
@@ -125,9 +125,9 @@ void FakeNative::on_message(chromium::ChromiumPage& page, const std::string& mes
   std::visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, CallOutcome::JsonSuccess>) {
+        if constexpr (std::is_same_v<V, wire::CallOutcome::JsonSuccess>) {
           script = "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(call.callback) + ", " + v.json_text + ")";
-        } else if constexpr (std::is_same_v<V, CallOutcome::BytesSuccess>) {
+        } else if constexpr (std::is_same_v<V, wire::CallOutcome::BytesSuccess>) {
           json::array numbers(v.bytes.begin(), v.bytes.end());
           script = "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(call.callback) + ", " +
                    json::serialize(numbers) + ")";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/chromium/chromium_page.hpp"
-#include "shell/page_call.hpp"
+#include "wire/page_call.hpp"
 
 namespace velomarch::browser_test {
 
@@ -15,11 +15,11 @@ struct SeenCall {
   std::string transport;  // "scheme" or "message"
   std::string cmd;        // as sent: percent-encoded on the scheme
   std::string invoke_key;
-  CallbackId callback = 0;
-  CallbackId error = 0;
-  HeaderMap headers;         // request headers, or the message's options.headers
+  wire::CallbackId callback = 0;
+  wire::CallbackId error = 0;
+  wire::HeaderMap headers;   // request headers, or the message's options.headers
   std::string content_type;  // scheme only
-  RawBytes body;             // scheme only
+  wire::RawBytes body;       // scheme only
   json::value payload;       // JSON body (scheme) or the message's payload
   json::value options;       // message only
   std::string url;           // Origin header, or the sending document
@@ -28,7 +28,7 @@ struct SeenCall {
 class FakeNative {
  public:
   // Nothing means: drop the call without any reply.
-  using Answer = std::function<std::optional<CallOutcome>(const SeenCall&)>;
+  using Answer = std::function<std::optional<wire::CallOutcome>(const SeenCall&)>;
 
   explicit FakeNative(std::string invoke_key) : invoke_key_(std::move(invoke_key)) {}
   void attach(chromium::ChromiumPage& page);
@@ -42,7 +42,7 @@ class FakeNative {
   bool garble_scheme_replies = false;
   // When set, custom-scheme calls get exactly this response (plus the cross-origin headers).
   std::optional<chromium::InterceptedResponse> fixed_response;
-  Answer answer = [](const SeenCall& call) { return CallOutcome::ok_value(json::string(call.cmd)); };
+  Answer answer = [](const SeenCall& call) { return wire::CallOutcome::ok_value(json::string(call.cmd)); };
 
   std::size_t count(std::string_view transport) const;
   const SeenCall* last(std::string_view cmd) const;

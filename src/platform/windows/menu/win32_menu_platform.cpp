@@ -33,11 +33,10 @@ Win32MenuPlatform::~Win32MenuPlatform() {
   }
 }
 
-shell::Status Win32MenuPlatform::set_menu_bar(const std::string& window_label,
-                                              std::shared_ptr<modules::MenuItem> menu) {
+Status Win32MenuPlatform::set_menu_bar(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu) {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
   Win32Window* window = windows_(window_label);
-  if (!window) return shell::Error{"window not found"};
+  if (!window) return Error{"window not found"};
   const HWND hwnd = window->hwnd();
   Bar next;
   if (menu) {
@@ -46,7 +45,7 @@ shell::Status Win32MenuPlatform::set_menu_bar(const std::string& window_label,
   }
   if (!SetMenu(hwnd, next.native ? next.native->handle() : nullptr)) {
     if (next.accelerators) DestroyAcceleratorTable(next.accelerators);
-    return shell::Error{concat({"the menu bar could not be set: error ", std::to_string(GetLastError())})};
+    return Error{concat({"the menu bar could not be set: error ", std::to_string(GetLastError())})};
   }
   // The client area has changed: the window's host (and the webview in it) follow on WM_SIZE.
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -61,10 +60,10 @@ shell::Status Win32MenuPlatform::set_menu_bar(const std::string& window_label,
   return {};
 }
 
-shell::Status Win32MenuPlatform::popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
-                                       std::optional<shell::PhysicalPosition> at) {
+Status Win32MenuPlatform::popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
+                                std::optional<shell::PhysicalPosition> at) {
   VELOMARCH_ASSERT_LOOP_THREAD(loop_);
-  if (!windows_(window_label)) return shell::Error{"window not found"};
+  if (!windows_(window_label)) return Error{"window not found"};
   loop_.post_to_loop([weak = weak_from_this(), window_label, menu = std::move(menu), at] {
     if (auto self = weak.lock()) self->show_popup(window_label, menu, at);
   });

@@ -27,10 +27,10 @@ class Win32MenuPlatform final : public modules::MenuPlatform, public std::enable
   static std::shared_ptr<Win32MenuPlatform> create(Win32EventLoop& loop, WindowLookup windows);
   ~Win32MenuPlatform() override;
 
-  shell::Status set_menu_bar(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu) override;
+  Status set_menu_bar(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu) override;
   // Shown from a task posted to the loop, so the call's reply does not wait for the user.
-  shell::Status popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
-                      std::optional<shell::PhysicalPosition> at) override;
+  Status popup(const std::string& window_label, std::shared_ptr<modules::MenuItem> menu,
+               std::optional<shell::PhysicalPosition> at) override;
   void menu_changed(const modules::MenuItem& item) override;
 
   // What a menu bar shows for a window (tests read the HMENU through GetMenu as well).

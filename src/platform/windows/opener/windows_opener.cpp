@@ -54,8 +54,8 @@ class ItemLists {
   std::vector<PIDLIST_ABSOLUTE> lists_;
 };
 
-shell::Error not_convertible(const std::wstring& path) {
-  return shell::Error{"Failed to convert path '" + narrow(path) + "' to ITEMIDLIST"};
+Error not_convertible(const std::wstring& path) {
+  return Error{"Failed to convert path '" + narrow(path) + "' to ITEMIDLIST"};
 }
 
 struct Folder {
@@ -77,24 +77,24 @@ bool WindowsOpener::is_directory(const std::wstring& path) const {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-shell::Result<std::wstring> WindowsOpener::absolute(const std::wstring& path) const {
-  if (path.empty()) return shell::Error{"cannot make an empty path absolute"};
-  if (has_nul(path)) return shell::Error{kNulText};
+Result<std::wstring> WindowsOpener::absolute(const std::wstring& path) const {
+  if (path.empty()) return Error{"cannot make an empty path absolute"};
+  if (has_nul(path)) return Error{kNulText};
   std::wstring buffer(MAX_PATH, L'\0');
   // The size asked for may grow if the current directory changes in between; ask again then.
   for (int attempt = 0; attempt < 4; ++attempt) {
     const DWORD n = calls_.full_path_name(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (n == 0) return shell::Error{error_text(calls_.last_error())};
+    if (n == 0) return Error{error_text(calls_.last_error())};
     if (n < buffer.size()) {
       buffer.resize(n);
       return buffer;
     }
     buffer.assign(n, L'\0');
   }
-  return shell::Error{error_text(ERROR_FILENAME_EXCED_RANGE)};
+  return Error{error_text(ERROR_FILENAME_EXCED_RANGE)};
 }
 
-shell::Status WindowsOpener::execute(const std::wstring& file, const wchar_t* parameters, bool as_folder) const {
+Status WindowsOpener::execute(const std::wstring& file, const wchar_t* parameters, bool as_folder) const {
   // ShellExecuteExW may hand the request to shell extensions that are COM objects, so Microsoft asks
   // for COM on the calling thread; the opener calls from the task runtime's workers.
   ComScope com(calls_);
@@ -110,27 +110,27 @@ shell::Status WindowsOpener::execute(const std::wstring& file, const wchar_t* pa
   info.lpDirectory = nullptr;
   info.nShow = SW_SHOWNORMAL;
   info.lpClass = as_folder ? L"folder" : nullptr;
-  if (!calls_.shell_execute(&info)) return shell::Error{error_text(calls_.last_error())};
+  if (!calls_.shell_execute(&info)) return Error{error_text(calls_.last_error())};
   return {};
 }
 
-shell::Status WindowsOpener::open_folder(const std::wstring& folder) const {
+Status WindowsOpener::open_folder(const std::wstring& folder) const {
   auto path = absolute(drop_verbatim_prefix(folder));
-  if (!path) return shell::Error{path.error()};
+  if (!path) return Error{path.error()};
   ComScope com(calls_);
   ItemLists lists(calls_);
   PIDLIST_ABSOLUTE list = lists.make(path.value());
   if (!list) return not_convertible(path.value());
   PCUITEMID_CHILD item = reinterpret_cast<PCUITEMID_CHILD>(list);
   const HRESULT hr = calls_.open_folder_and_select(list, 1, &item, 0);
-  if (check_hr(hr, "SHOpenFolderAndSelectItems")) return shell::Error{hresult_text(hr)};
+  if (check_hr(hr, "SHOpenFolderAndSelectItems")) return Error{hresult_text(hr)};
   return {};
 }
 
-shell::Status WindowsOpener::open_default(const std::string& target) {
+Status WindowsOpener::open_default(const std::string& target) {
   const std::wstring file = widen(target);
   // The shell would see only the text before a NUL, which is not what passed the scope.
-  if (has_nul(file)) return shell::Error{kNulText};
+  if (has_nul(file)) return Error{kNulText};
   if (is_directory(file)) {
     if (open_folder(file)) return {};
     return execute(file, nullptr, true);
@@ -138,31 +138,31 @@ shell::Status WindowsOpener::open_default(const std::string& target) {
   return execute(file, nullptr, false);
 }
 
-shell::Status WindowsOpener::open_with(const std::string& program, const std::string& target) {
+Status WindowsOpener::open_with(const std::string& program, const std::string& target) {
   const std::wstring file = widen(program);
   // Quoted when needed, so a target with blanks stays one argument and cannot add options.
   const std::wstring parameters = command_line_argument(widen(target));
-  if (has_nul(file) || has_nul(parameters)) return shell::Error{kNulText};
+  if (has_nul(file) || has_nul(parameters)) return Error{kNulText};
   return execute(file, parameters.c_str(), false);
 }
 
-shell::Status WindowsOpener::reveal(const std::vector<std::string>& paths) {
+Status WindowsOpener::reveal(const std::vector<std::string>& paths) {
   if (paths.empty()) return {};
   // The form of every path is checked before the file system is asked about any of them, so the
   // answer to a list cannot tell which of its local paths exist.
   std::vector<std::wstring> absolute_paths;
   for (const std::string& text : paths) {
     auto path = absolute(drop_verbatim_prefix(widen(text)));
-    if (!path) return shell::Error{path.error()};
+    if (!path) return Error{path.error()};
     // Checked on the absolute text, which the system made without touching the file system: a
     // relative path under a share's current folder is refused as well.
     if (is_network_or_device_path(path.value()))
-      return shell::Error{"Not allowed to reveal network or device path " + narrow(path.value())};
-    if (!parent_folder(path.value())) return shell::Error{"Path doesn't have a parent: " + narrow(path.value())};
+      return Error{"Not allowed to reveal network or device path " + narrow(path.value())};
+    if (!parent_folder(path.value())) return Error{"Path doesn't have a parent: " + narrow(path.value())};
     absolute_paths.push_back(std::move(path).value());
   }
   for (const std::wstring& path : absolute_paths)
-    if (calls_.file_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return shell::Error{"path doesn't exist"};
+    if (calls_.file_attributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Error{"path doesn't exist"};
 
   // One Explorer window per folder, in the order the folders first appear.
   std::vector<Folder> folders;
@@ -189,7 +189,7 @@ shell::Status WindowsOpener::reveal(const std::vector<std::string>& paths) {
       // Explorer could not select the items: open the folder alone.
       if (auto done = execute(folder.path, nullptr, is_directory(folder.items.front())); !done) return done;
     } else if (check_hr(hr, "SHOpenFolderAndSelectItems")) {
-      return shell::Error{hresult_text(hr)};
+      return Error{hresult_text(hr)};
     }
   }
   return {};

@@ -13,15 +13,15 @@ class WindowsOpener final : public opener::OpenerPlatform {
  public:
   explicit WindowsOpener(ShellCalls calls = system_shell_calls()) : calls_(std::move(calls)) {}
 
-  shell::Status open_default(const std::string& target) override;
-  shell::Status open_with(const std::string& program, const std::string& target) override;
-  shell::Status reveal(const std::vector<std::string>& paths) override;
+  Status open_default(const std::string& target) override;
+  Status open_with(const std::string& program, const std::string& target) override;
+  Status reveal(const std::vector<std::string>& paths) override;
 
  private:
   bool is_directory(const std::wstring& path) const;
-  shell::Result<std::wstring> absolute(const std::wstring& path) const;
-  shell::Status execute(const std::wstring& file, const wchar_t* parameters, bool as_folder) const;
-  shell::Status open_folder(const std::wstring& folder) const;
+  Result<std::wstring> absolute(const std::wstring& path) const;
+  Status execute(const std::wstring& file, const wchar_t* parameters, bool as_folder) const;
+  Status open_folder(const std::wstring& folder) const;
 
   ShellCalls calls_;
 };

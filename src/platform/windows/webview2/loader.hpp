@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/thread_affinity.hpp"
 #include "platform/windows/webview2/runtime_search.hpp"
 #include "platform/windows/webview2/webview2.hpp"
-#include "shell/thread_affinity.hpp"
 
 namespace velomarch::webview2 {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 namespace velomarch::webview2 {
 

@@ -7,7 +7,7 @@
 #include "platform/windows/webview2/com_handler.hpp"
 #include "platform/windows/webview2/hresult.hpp"
 #include "platform/windows/wide_text.hpp"
-#include "shell/wire_names.hpp"
+#include "wire/wire_names.hpp"
 
 namespace velomarch::webview2 {
 namespace {
@@ -26,8 +26,8 @@ std::string take_string(LPWSTR text) {
   return out;
 }
 
-RawBytes read_stream(IStream* stream) {
-  RawBytes out;
+wire::RawBytes read_stream(IStream* stream) {
+  wire::RawBytes out;
   if (!stream) return out;
   std::uint8_t buffer[16384];
   ULONG got = 0;
@@ -36,8 +36,8 @@ RawBytes read_stream(IStream* stream) {
   return out;
 }
 
-HeaderMap read_headers(ICoreWebView2HttpRequestHeaders* headers) {
-  HeaderMap out;
+wire::HeaderMap read_headers(ICoreWebView2HttpRequestHeaders* headers) {
+  wire::HeaderMap out;
   ComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
   if (!headers || check_hr(headers->GetIterator(it.put()), "GetIterator") || !it) return out;
   BOOL has = FALSE;
@@ -306,7 +306,7 @@ void WebView2Webview::add_message_handler() {
           return S_OK;  // only texts are calls
         auto sender = Url::parse(take_string(source));
         std::string message = take_string(text);
-        if (message == shell::kDocumentCreatedMessage) {
+        if (message == wire::kDocumentCreatedMessage) {
           browser_exits_ = 0;
           ++document_;
           if (document_handler_) document_handler_(document_);
@@ -425,7 +425,7 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
   run_on_loop([self = weak_from_this(), script = std::move(script), done = std::move(done)]() mutable {
     auto webview = self.lock();
     if (!webview || !*webview->alive_ || !webview->webview_) {
-      if (done) done(shell::Error{"the webview is gone"});
+      if (done) done(Error{"the webview is gone"});
       return;
     }
     auto shared_done = std::make_shared<shell::EvaluationDone>(std::move(done));
@@ -433,12 +433,12 @@ void WebView2Webview::evaluate_script(std::string script, shell::EvaluationDone 
         windows::widen(script).c_str(), make_handler<ExecuteScriptDone>([shared_done](HRESULT result, LPCWSTR json) {
                                           if (!*shared_done) return S_OK;
                                           if (check_hr(result, "ExecuteScript"))
-                                            (*shared_done)(shell::Error{describe_hresult(result)});
+                                            (*shared_done)(Error{describe_hresult(result)});
                                           else
                                             (*shared_done)(json ? windows::narrow(json) : std::string("null"));
                                           return S_OK;
                                         }).get());
-    if (check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(shell::Error{describe_hresult(hr)});
+    if (check_hr(hr, "ExecuteScript") && *shared_done) (*shared_done)(Error{describe_hresult(hr)});
   });
 }
 

@@ -26,7 +26,7 @@ namespace {
 using EnvironmentCreated = ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
 using ControllerCreated = ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
 
-shell::Error failed(std::string_view what) { return shell::Error{"failed to create webview: " + std::string(what)}; }
+Error failed(std::string_view what) { return Error{"failed to create webview: " + std::string(what)}; }
 
 // One environment per data folder and options, shared by the webviews that use it and released with the last.
 std::map<std::wstring, std::weak_ptr<const ComPtr<ICoreWebView2Environment>>>& environments() {
@@ -128,8 +128,8 @@ struct Created {
 
 // Environment and controller, tried again with a fresh environment where that may help. Nothing
 // when the window was closed meanwhile.
-shell::Result<std::optional<Created>> create_controller(const CreationSeams& seams, const std::wstring& folder,
-                                                        const WindowRecord& record, HWND host, bool fresh) {
+Result<std::optional<Created>> create_controller(const CreationSeams& seams, const std::wstring& folder,
+                                                 const WindowRecord& record, HWND host, bool fresh) {
   for (int attempt = 1;; ++attempt) {
     Attempt a = attempt_creation(folder, record, host, fresh || attempt > 1);
     if (a.controller) return std::optional<Created>(Created{std::move(a.environment), std::move(a.controller)});
@@ -142,7 +142,7 @@ shell::Result<std::optional<Created>> create_controller(const CreationSeams& sea
         return std::optional<Created>();
       case CreationOutcome::MissingRuntime:
         seams.show_missing_runtime();
-        return shell::Error{std::string(kRuntimeMissingText)};
+        return Error{std::string(kRuntimeMissingText)};
       case CreationOutcome::Fatal:
         return failed(a.failure ? a.failure->text : "unknown failure");
     }
@@ -150,8 +150,8 @@ shell::Result<std::optional<Created>> create_controller(const CreationSeams& sea
 }
 
 // The controller- and webview-level settings that hold before the first navigation.
-std::optional<shell::Error> configure(windows::Win32EventLoop& loop, windows::Win32Window& window,
-                                      const WindowRecord& record, ICoreWebView2Controller* controller) {
+std::optional<Error> configure(windows::Win32EventLoop& loop, windows::Win32Window& window, const WindowRecord& record,
+                               ICoreWebView2Controller* controller) {
   ComPtr<ICoreWebView2> core;
   controller->get_CoreWebView2(core.put());
   if (!core) return failed("the controller has no webview");
@@ -208,19 +208,19 @@ void recreate(windows::Win32EventLoop& loop, const CreationSeams& seams, shell::
   if (wait_for_scripts(*webview, host) == Settled::Failed) fatal(failed(script_failure_text(*webview)).message);
 }
 
-shell::Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& loop, const CreationSeams& seams,
-                                                      shell::Application& app, windows::Win32Window& window,
-                                                      const WindowRecord& record) {
+Result<std::shared_ptr<shell::Webview>> create(windows::Win32EventLoop& loop, const CreationSeams& seams,
+                                               shell::Application& app, windows::Win32Window& window,
+                                               const WindowRecord& record) {
   if (!seams.runtime_installed()) {
     seams.show_missing_runtime();
-    return shell::Error{std::string(kRuntimeMissingText)};
+    return Error{std::string(kRuntimeMissingText)};
   }
   // A window closed before its webview exists just ends: no webview, and no fatal error.
   const std::shared_ptr<shell::Webview> none;
   const HWND host = window.host();
   const std::wstring folder = webview_data_folder(record, app.context().config.identifier, local_app_data_folder);
   auto created = create_controller(seams, folder, record, host, false);
-  if (!created) return shell::Error{created.error()};
+  if (!created) return Error{created.error()};
   if (!created.value()) return none;
   auto [environment, controller] = std::move(*created.value());
   if (auto e = configure(loop, window, record, controller.get())) return *e;
@@ -258,7 +258,7 @@ bool wait_dispatching(const std::function<bool()>& done) {
   return true;
 }
 
-shell::Status open_first_page(WebView2Webview& webview, HWND host, const Url& address) {
+Status open_first_page(WebView2Webview& webview, HWND host, const Url& address) {
   webview.navigate(address);
   if (wait_for_scripts(webview, host) != Settled::Failed) return {};
   return failed(script_failure_text(webview));

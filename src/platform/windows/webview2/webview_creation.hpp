@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "config/window_record.hpp"
+#include "core/result.hpp"
 #include "platform/windows/webview2/webview2_webview.hpp"
 #include "platform/windows/win32/win32_event_loop.hpp"
 #include "platform/windows/win32/win32_window.hpp"
 #include "shell/application.hpp"
-#include "shell/result.hpp"
 
 namespace velomarch::webview2 {
 
@@ -23,7 +23,7 @@ struct CreationSeams {
 
 // Creates the webview of a freshly created window, ready for the page set-up; null when the window
 // was closed meanwhile. Fails with the text that follows "Failed to setup app: ".
-using WebviewFactory = std::function<shell::Result<std::shared_ptr<shell::Webview>>(
+using WebviewFactory = std::function<Result<std::shared_ptr<shell::Webview>>(
     shell::Application& app, windows::Win32Window& window, const WindowRecord& record)>;
 
 // The start-up's webview factory for windows built on `loop`.
@@ -31,7 +31,7 @@ WebviewFactory webview_factory(windows::Win32EventLoop& loop, CreationSeams seam
 
 // Opens the webview's first address and waits until its document scripts have their completions;
 // a failed one fails the start. A window closed meanwhile (`host` gone) is no failure.
-VELOMARCH_LOOP_THREAD shell::Status open_first_page(WebView2Webview& webview, HWND host, const Url& address);
+VELOMARCH_LOOP_THREAD Status open_first_page(WebView2Webview& webview, HWND host, const Url& address);
 
 // Pumps window messages until `done()`; false when a quit message (re-posted for the loop) or a
 // message-retrieval error ended the wait first.

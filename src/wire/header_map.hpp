@@ -11,7 +11,7 @@
 
 #include "core/ascii.hpp"
 
-namespace velomarch {
+namespace velomarch::wire {
 
 // Header names compare case-insensitively; the map keeps the spelling of the first one seen.
 struct HeaderNameLess {
@@ -113,4 +113,4 @@ class HeaderMap {
   std::vector<value_type> entries_;
 };
 
-}  // namespace velomarch
+}  // namespace velomarch::wire

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace velomarch::shell {
+namespace velomarch {
 
 template <class Signature>
 class UniqueFunction;
@@ -39,4 +39,4 @@ class UniqueFunction<R(Args...)> {
   std::unique_ptr<Concept> impl_;
 };
 
-}  // namespace velomarch::shell
+}  // namespace velomarch

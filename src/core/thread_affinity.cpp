@@ -1,9 +1,9 @@
-#include "shell/thread_affinity.hpp"
+#include "core/thread_affinity.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace velomarch::shell {
+namespace velomarch {
 
 void fail_thread_check(const char* function, const char* file, int line) noexcept {
   std::fprintf(stderr, "%s called off the event-loop thread (%s:%d)\n", function, file, line);
@@ -11,4 +11,4 @@ void fail_thread_check(const char* function, const char* file, int line) noexcep
   std::abort();
 }
 
-}  // namespace velomarch::shell
+}  // namespace velomarch

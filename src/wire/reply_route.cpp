@@ -1,9 +1,9 @@
-#include "shell/reply_route.hpp"
+#include "wire/reply_route.hpp"
 
 #include <cassert>
 #include <cstdio>
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 namespace {
 class FunctionSink final : public ReplySink {
  public:
@@ -47,4 +47,4 @@ void ReplyRoute::report_drop() noexcept {
   }
 }
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

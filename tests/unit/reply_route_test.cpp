@@ -1,40 +1,40 @@
 // A reply route answers its call exactly once: by its reply, or, if it is lost, by the drop text.
+#include "wire/reply_route.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "shell/reply_route.hpp"
-
 namespace velomarch::shell {
 namespace {
 
 struct Recorder {
-  std::vector<CallOutcome> delivered;
-  ReplyRoute route() {
-    return ReplyRoute::to([this](CallOutcome o) { delivered.push_back(std::move(o)); });
+  std::vector<wire::CallOutcome> delivered;
+  wire::ReplyRoute route() {
+    return wire::ReplyRoute::to([this](wire::CallOutcome o) { delivered.push_back(std::move(o)); });
   }
 };
 
-std::string failure_text(const CallOutcome& o) {
-  return std::string(std::get<CallOutcome::Failure>(o.value).value.as_string());
+std::string failure_text(const wire::CallOutcome& o) {
+  return std::string(std::get<wire::CallOutcome::Failure>(o.value).value.as_string());
 }
 
 TEST(ReplyRoute, ARepliedRouteIsSpent) {
   Recorder r;
   {
-    ReplyRoute route = r.route();
+    wire::ReplyRoute route = r.route();
     EXPECT_TRUE(route.pending());
-    std::move(route).reply(CallOutcome::ok_json("1"));
+    std::move(route).reply(wire::CallOutcome::ok_json("1"));
     EXPECT_FALSE(route.pending());
   }
   ASSERT_EQ(r.delivered.size(), 1u);
-  EXPECT_EQ(std::get<CallOutcome::JsonSuccess>(r.delivered[0].value).json_text, "1");
+  EXPECT_EQ(std::get<wire::CallOutcome::JsonSuccess>(r.delivered[0].value).json_text, "1");
 }
 
 TEST(ReplyRoute, ALostRouteAnswersWithTheDropText) {
   Recorder r;
-  { ReplyRoute route = r.route(); }
+  { wire::ReplyRoute route = r.route(); }
   ASSERT_EQ(r.delivered.size(), 1u);
   EXPECT_EQ(failure_text(r.delivered[0]), "command handler dropped the call without replying");
 }
@@ -42,7 +42,7 @@ TEST(ReplyRoute, ALostRouteAnswersWithTheDropText) {
 TEST(ReplyRoute, ADiscardedRouteAnswersNothing) {
   Recorder r;
   {
-    ReplyRoute route = r.route();
+    wire::ReplyRoute route = r.route();
     std::move(route).discard();
   }
   EXPECT_TRUE(r.delivered.empty());
@@ -51,9 +51,9 @@ TEST(ReplyRoute, ADiscardedRouteAnswersNothing) {
 TEST(ReplyRoute, MovingHandsOverTheOneAnswer) {
   Recorder r;
   {
-    ReplyRoute first = r.route();
-    ReplyRoute second = std::move(first);
-    std::optional<ReplyRoute> third;
+    wire::ReplyRoute first = r.route();
+    wire::ReplyRoute second = std::move(first);
+    std::optional<wire::ReplyRoute> third;
     third.emplace(std::move(second));
     EXPECT_FALSE(first.pending());
     EXPECT_FALSE(second.pending());
@@ -66,9 +66,9 @@ TEST(ReplyRoute, MovingHandsOverTheOneAnswer) {
 TEST(ReplyRoute, OverwritingAPendingRouteReportsItsDrop) {
   Recorder a, b;
   {
-    ReplyRoute route = a.route();
+    wire::ReplyRoute route = a.route();
     route = b.route();
-    std::move(route).reply(CallOutcome::ok_json("null"));
+    std::move(route).reply(wire::CallOutcome::ok_json("null"));
   }
   ASSERT_EQ(a.delivered.size(), 1u);
   EXPECT_EQ(failure_text(a.delivered[0]), "command handler dropped the call without replying");

@@ -2,7 +2,7 @@
 // Names the page and the native side share.
 #include <string_view>
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 // The page-side contract is the Windows one, on every host.
 inline constexpr std::string_view kOsName = "windows";
@@ -16,4 +16,4 @@ inline constexpr std::string_view kIpcScheme = "ipc";
 // that posts it too only forgets its own listeners and pending replies.
 inline constexpr std::string_view kDocumentCreatedMessage = "__SHELL_DOCUMENT_CREATED__";
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

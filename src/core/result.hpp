@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-namespace velomarch::shell {
+namespace velomarch {
 
 struct Error {
   std::string message;
@@ -49,4 +49,4 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
-}  // namespace velomarch::shell
+}  // namespace velomarch

@@ -4,9 +4,9 @@
 #include <functional>
 #include <span>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 // Fills `out` completely, or fails with the system's description of the error.
 // Linux: getrandom(2). Windows: ProcessPrng, else RtlGenRandom, else BCryptGenRandom.
@@ -14,4 +14,4 @@ Status fill_random(std::span<std::uint8_t> out);
 
 using RandomFill = std::function<Status(std::span<std::uint8_t>)>;
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

@@ -28,7 +28,7 @@
 #define VELOMARCH_THREAD_CHECKS_ALWAYS 0
 #endif
 
-namespace velomarch::shell {
+namespace velomarch {
 
 namespace detail {
 inline constinit std::atomic<bool> thread_checks{VELOMARCH_THREAD_CHECKS_ALWAYS != 0};
@@ -59,10 +59,10 @@ class LoopThreadId {
   std::atomic<std::thread::id> id_;
 };
 
-}  // namespace velomarch::shell
+}  // namespace velomarch
 
-#define VELOMARCH_ASSERT_LOOP_THREAD(owner)                                                          \
-  do {                                                                                               \
-    if (::velomarch::shell::thread_checks_enabled() && !(owner).is_loop_thread())                    \
-      ::velomarch::shell::fail_thread_check(static_cast<const char*>(__func__), __FILE__, __LINE__); \
+#define VELOMARCH_ASSERT_LOOP_THREAD(owner)                                                   \
+  do {                                                                                        \
+    if (::velomarch::thread_checks_enabled() && !(owner).is_loop_thread())                    \
+      ::velomarch::fail_thread_check(static_cast<const char*>(__func__), __FILE__, __LINE__); \
   } while (false)

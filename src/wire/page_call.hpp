@@ -8,12 +8,11 @@
 
 #include "core/json.hpp"
 #include "core/url.hpp"
-#include "shell/header_map.hpp"
+#include "wire/header_map.hpp"
 
-namespace velomarch {
+namespace velomarch::wire {
 
 using CallbackId = std::uint32_t;
-
 
 using RawBytes = std::vector<std::uint8_t>;
 // A call's arguments: a JSON value, or the raw bytes of an octet-stream body.
@@ -49,4 +48,4 @@ struct CallOutcome {
   static CallOutcome fail_value(json::value v) { return {Failure{std::move(v)}}; }
 };
 
-}  // namespace velomarch
+}  // namespace velomarch::wire

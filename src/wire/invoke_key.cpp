@@ -1,10 +1,10 @@
-#include "shell/invoke_key.hpp"
+#include "wire/invoke_key.hpp"
 
 #include <array>
 
 #include "core/z85.hpp"
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 Result<std::string> make_invoke_key(const RandomFill& random) {
   std::array<std::uint8_t, kInvokeKeyBytes> bytes{};
@@ -13,4 +13,4 @@ Result<std::string> make_invoke_key(const RandomFill& random) {
   return *z85_encode(bytes);
 }
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/page_call.hpp"
-#include "shell/thread_affinity.hpp"
-#include "shell/unique_function.hpp"
+#include "core/thread_affinity.hpp"
+#include "core/unique_function.hpp"
+#include "wire/page_call.hpp"
 
-namespace velomarch::shell {
+namespace velomarch::wire {
 
 inline constexpr std::string_view kDroppedCallText = "command handler dropped the call without replying";
 
@@ -43,4 +43,4 @@ class ReplyRoute {
   std::unique_ptr<ReplySink> sink_;
 };
 
-}  // namespace velomarch::shell
+}  // namespace velomarch::wire
