@@ -34,6 +34,8 @@ PROBE="$BUILD/bench/windows/window_probe.exe"
 STANDIN="$BUILD/tests/windows/runtime_standin/runtime/143.0.3650.58"
 OUT="$BUILD/startup-idle-output"
 rm -rf "$OUT" && mkdir -p "$OUT"
+# Runs that recorded no navigation, kept across benchmark runs (the output folder is not).
+KEPT="$BUILD/startup-idle-no-navigation"
 
 source "$ROOT/tests/windows/wine_session.sh"
 
@@ -53,7 +55,7 @@ launch() {
   local log=$2
   rm -f "$log"
   LAUNCH_MS=$(date +%s%3N)
-  VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" wine "$(path_of "$1")" >/dev/null 2>&1 &
+  VELOMARCH_STANDIN_LOG="$(winepath -w "$log")" wine "$(path_of "$1")" >"$log.wine" 2>&1 &
   PID=$!
 }
 
@@ -66,6 +68,16 @@ navigation_line() {
     sleep 0.01
   done
   return 1
+}
+
+# Keeps the stand-in's log $1 and Wine's output beside it, of a run that recorded no navigation;
+# prints where.
+keep_failed_run() {
+  local to
+  to="$KEPT/$(date +%Y%m%d-%H%M%S)-$(basename "$1" .log)"
+  mkdir -p "$to"
+  cp "$1" "$1.wine" "$to/" 2>/dev/null || true
+  echo "$to"
 }
 
 # Closes the window of program $1 and waits for the process we started.
@@ -90,7 +102,8 @@ echo "load before: $(load)  (cores: $(nproc))"
 # One start-up of each first: Wine's own first-run work is no program's.
 for program in exe floor; do
   launch "$program" "$OUT/warm-$program.log"
-  navigation_line "$OUT/warm-$program.log" >/dev/null || fail "$program: no navigation recorded (log: $OUT/warm-$program.log)"
+  navigation_line "$OUT/warm-$program.log" >/dev/null ||
+    fail "$program: no navigation recorded (kept: $(keep_failed_run "$OUT/warm-$program.log"))"
   finish "$program"
 done
 
@@ -102,7 +115,12 @@ for round in $(seq 1 "$RUNS"); do
   for program in $order; do
     log="$OUT/startup-$program-$round.log"
     launch "$program" "$log"
-    line=$(navigation_line "$log") || fail "$program run $round: no navigation recorded (log: $log)"
+    if ! line=$(navigation_line "$log"); then
+      # One lost run does not spoil the others; its figures are left out, its logs kept.
+      echo "note: $program run $round recorded no navigation; kept: $(keep_failed_run "$log")" >&2
+      finish "$program"
+      continue
+    fi
     unix_ms=$(echo "$line" | sed 's/.*unix_ms=\([0-9.]*\).*/\1/')
     printf '%s\t%s\t%s\t%s\t%s\n' "$program" "$(moment_ms "$log" Environment)" "$(moment_ms "$log" Controller)" \
       "$(moment_ms "$log" Navigate)" "$(awk -v a="$unix_ms" -v b="$LAUNCH_MS" 'BEGIN { printf "%.1f", a - b }')" \
@@ -121,7 +139,7 @@ idle_figures() {
   local program=$1 log="$OUT/idle-$1.log" title
   title=$(title_of "$program")
   launch "$program" "$log"
-  navigation_line "$log" >/dev/null || fail "$program idle: no navigation recorded (log: $log)"
+  navigation_line "$log" >/dev/null || fail "$program idle: no navigation recorded (kept: $(keep_failed_run "$log"))"
   sleep 2
   local probe_stats threads private c0 w0 c1 w1 c2 w2 c3 w3
   probe_stats=$(wine "$PROBE" stats "$title" 2>/dev/null | tr -d '\r' || true)
@@ -165,7 +183,7 @@ row() {
   awk -v label="$1" -v e="$e" -v f="$f" -v eq="$eq" -v fq="$fq" \
     'BEGIN { printf "  %-42s %9.1f %9.1f %7.3f | %9.1f %9.1f %7.3f\n", label, e, f, e / f, eq, fq, eq / fq }'
 }
-echo "start-up, $RUNS interleaved runs each (ms): medians | lower quartiles"
+echo "start-up, $RUNS interleaved runs each (ms; recorded: velomarch $(figures exe 1 | wc -l), floor $(figures floor 1 | wc -l)): medians | lower quartiles"
 printf '  %-42s %9s %9s %7s | %9s %9s %7s\n' "" velomarch floor ratio velomarch floor ratio
 row "process creation to the first Navigate" '$4'
 row "launch of wine to the first Navigate" '$5'

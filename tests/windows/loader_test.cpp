@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/windows/webview2/environment_options.hpp"
 
@@ -169,6 +172,54 @@ TEST_F(Loader, OverridesReplaceTheDataFolderAndAddArgumentsOnceEvenWhenTheOption
   const std::wstring calls = standin_calls();
   ASSERT_EQ(calls.compare(0, before.size(), before), 0);
   EXPECT_EQ(calls.substr(before.size()), call + call);
+}
+
+// A search that finds version 1, 2, 3… in turn, or nothing where `misses` says so.
+struct CountingSearch {
+  int count = 0;
+  std::vector<bool> misses;
+  RuntimeSearchResult operator()() {
+    ++count;
+    if (static_cast<std::size_t>(count) <= misses.size() && misses[static_cast<std::size_t>(count - 1)]) return {};
+    RuntimeLocation found;
+    found.version = std::to_wstring(count);
+    return {found};
+  }
+};
+
+std::wstring version_of(const RuntimeSearchResult& result) { return result.location ? result.location->version : L"-"; }
+
+TEST(RuntimeSearches, TheStartUpSearchServesOnlyTheFirstCreation) {
+  struct Case {
+    const char* name;
+    std::vector<bool> misses;
+    std::vector<const char*> calls;   // "query" or "create", in order
+    std::vector<std::wstring> found;  // the version each call answers; "-" for a miss
+    int searches;
+  };
+  const Case cases[] = {
+      {"one search for the start-up's query and creation", {}, {"query", "create"}, {L"1", L"1"}, 1},
+      {"a retry searches again", {}, {"query", "create", "create"}, {L"1", L"1", L"2"}, 2},
+      {"nothing kept after the first creation",
+       {},
+       {"query", "create", "query", "create"},
+       {L"1", L"1", L"2", L"3"},
+       3},
+      {"the latest query before the creation serves it", {}, {"query", "query", "create"}, {L"1", L"2", L"2"}, 2},
+      {"a creation without a query searches", {}, {"create", "create"}, {L"1", L"2"}, 2},
+      {"a miss is searched again at creation", {true}, {"query", "create"}, {L"-", L"2"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto search = std::make_shared<CountingSearch>();
+    search->misses = c.misses;
+    RuntimeSearches searches([search] { return (*search)(); });
+    std::vector<std::wstring> found;
+    for (const char* call : c.calls)
+      found.push_back(version_of(std::string_view(call) == "query" ? searches.for_query() : searches.for_creation()));
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(search->count, c.searches);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runtime_standin/standin_log.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -10,7 +11,6 @@ namespace {
 
 std::mutex lock;
 std::string calls;
-std::deque<std::function<void()>> tasks;
 // In a timed run the lines wait in memory until the first navigation, so that writing the file is
 // not part of the start-up being timed (the program makes ten times the floor's calls).
 std::string unwritten;
@@ -28,16 +28,39 @@ void append(const std::wstring& path, std::string_view text, const wchar_t* mode
   }
 }
 
-void CALLBACK run_one(HWND, UINT, UINT_PTR timer, DWORD) {
-  KillTimer(nullptr, timer);
-  std::function<void()> task;
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    if (tasks.empty()) return;
-    task = std::move(tasks.front());
-    tasks.pop_front();
-  }
+// The runtime delivers completions and events through the UI thread's message loop, as posted
+// messages: they come before timers and painting, and in the order they were sent. One message is
+// in flight per thread at a time, so no number of tasks can fill the thread's message queue.
+constexpr UINT kRunTask = WM_APP;
+constexpr wchar_t kTaskClass[] = L"VelomarchStandinTasks";
+thread_local std::deque<std::function<void()>> tasks;
+
+LRESULT CALLBACK task_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != kRunTask) return DefWindowProcW(window, message, wparam, lparam);
+  if (tasks.empty()) return 0;
+  std::function<void()> task = std::move(tasks.front());
+  tasks.pop_front();
+  if (!tasks.empty()) PostMessageW(window, kRunTask, 0, 0);
   task();
+  return 0;
+}
+
+HWND task_window() {
+  thread_local HWND window = nullptr;
+  if (window && IsWindow(window)) return window;
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&task_window_proc), &module);
+  // Registered once per process: the runtime's library stays loaded until the process ends.
+  static const bool registered = [module] {
+    WNDCLASSW c{};
+    c.lpfnWndProc = task_window_proc;
+    c.hInstance = module;
+    c.lpszClassName = kTaskClass;
+    return RegisterClassW(&c) != 0;
+  }();
+  if (registered) window = CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
+  return window;
 }
 
 }  // namespace
@@ -76,11 +99,13 @@ std::string keep_file(const std::string& name, std::string_view text) {
 }
 
 void later(std::function<void()> task) {
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    tasks.push_back(std::move(task));
+  const HWND window = task_window();
+  tasks.push_back(std::move(task));
+  if (tasks.size() > 1) return;  // the message in flight runs it in turn
+  if (!window || !PostMessageW(window, kRunTask, 0, 0)) {
+    std::fprintf(stderr, "runtime stand-in: cannot post a completion (error %lu)\n", GetLastError());
+    std::abort();
   }
-  SetTimer(nullptr, 0, 0, run_one);
 }
 
 bool timing_requested() { return GetEnvironmentVariableW(L"VELOMARCH_STANDIN_TIMING", nullptr, 0) > 0; }

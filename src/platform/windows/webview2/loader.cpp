@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "platform/windows/hresult.hpp"
 #include "platform/windows/system_function.hpp"
@@ -62,12 +63,41 @@ HRESULT add_override_arguments(ICoreWebView2EnvironmentOptions* options, const O
   return options->put_AdditionalBrowserArguments(effective_loader_settings(ours, sources).additional_browser_arguments.c_str());
 }
 
-}  // namespace
-
-std::optional<std::wstring> available_browser_version() {
+// The default search: no folder or channel of the caller's, the overrides applied. A caller's data
+// folder does not change where the runtime is found.
+RuntimeSearchResult default_search() {
   const SystemRegistry registry;
   const RuntimeSearchInputs inputs = system_search_inputs(registry);
-  const auto found = search_runtime(inputs, effective_loader_settings(LoaderSettings{}, override_sources(inputs)));
+  return search_runtime(inputs, effective_loader_settings(LoaderSettings{}, override_sources(inputs)));
+}
+
+RuntimeSearches& searches() {
+  static RuntimeSearches all(default_search);
+  return all;
+}
+
+}  // namespace
+
+RuntimeSearchResult RuntimeSearches::for_query() {
+  RuntimeSearchResult found = search_();
+  std::lock_guard<std::mutex> guard(lock_);
+  // A miss is never kept: the runtime may be installed before the creation.
+  if (!created_) kept_ = found.location ? std::optional(found) : std::nullopt;
+  return found;
+}
+
+RuntimeSearchResult RuntimeSearches::for_creation() {
+  std::optional<RuntimeSearchResult> kept;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    created_ = true;
+    kept = std::exchange(kept_, std::nullopt);
+  }
+  return kept ? std::move(*kept) : search_();
+}
+
+std::optional<std::wstring> available_browser_version() {
+  const auto found = searches().for_query();
   // A folder whose library is missing, cannot be loaded or lacks the entry point is no runtime.
   if (!found.location || windows::check_hr(load(*found.location).result, "LoadLibraryExW")) return std::nullopt;
   return found.location->version;
@@ -89,7 +119,7 @@ HRESULT create_environment(const std::wstring& user_data_folder, ICoreWebView2En
   LoaderSettings requested;
   requested.user_data_folder = user_data_folder;
   const LoaderSettings effective = effective_loader_settings(requested, sources);
-  const auto found = search_runtime(inputs, effective);
+  const auto found = searches().for_creation();
   if (!found.location) return miss_result(found);
   if (const HRESULT hr = add_override_arguments(options, sources);
       windows::check_hr(hr, "put_AdditionalBrowserArguments"))

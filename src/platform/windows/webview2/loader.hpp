@@ -1,6 +1,8 @@
 #pragma once
 // Our own WebView2 loader: finds the installed runtime (no loader DLL beside the exe) and creates
 // environments through the runtime's embedded-browser library.
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,24 @@ VELOMARCH_ANY_THREAD std::optional<std::wstring> available_browser_version();
 
 // Asked once per process; the first answer holds until the process ends.
 VELOMARCH_ANY_THREAD bool runtime_installed();
+
+// Start-up searches once: the search that found the runtime for the installed-or-not question also
+// serves the first environment creation. Every later creation (a retry after a runtime was installed, a new
+// environment after the browser process exited) searches again, since the runtime may have changed.
+class RuntimeSearches {
+ public:
+  using Search = std::function<RuntimeSearchResult()>;
+  explicit RuntimeSearches(Search search) : search_(std::move(search)) {}
+
+  VELOMARCH_ANY_THREAD RuntimeSearchResult for_query();
+  VELOMARCH_ANY_THREAD RuntimeSearchResult for_creation();
+
+ private:
+  Search search_;
+  std::mutex lock_;
+  std::optional<RuntimeSearchResult> kept_;
+  bool created_ = false;
+};
 
 // Creates an environment for `user_data_folder` (empty: the runtime's default location) with
 // `options`, after the documented overrides: a data folder from them replaces ours, their browser
