@@ -43,8 +43,8 @@ struct DirectoryConverter {
   }
 };
 
-json::value to_json(const std::string& text) { return json::string(text); }
-json::value to_json(bool flag) { return flag; }
+json::value path_json(const std::string& text) { return json::string(text); }
+json::value path_json(bool flag) { return flag; }
 
 class PathModule final : public shell::CommandExtension {
  public:
@@ -66,7 +66,7 @@ class PathModule final : public shell::CommandExtension {
       if (failed(call, path)) return;
       auto ext = arg<std::optional<std::string>>(call, "ext");
       if (failed(call, ext)) return;
-      reply_value(call, to_json(windows_path::basename(*path, *ext)));
+      reply_value(call, path_json(windows_path::basename(*path, *ext)));
     });
   }
 
@@ -81,14 +81,14 @@ class PathModule final : public shell::CommandExtension {
   static void with_path(shell::Invocation& call, Operation operation) {
     auto path = arg<std::string>(call, "path");
     if (failed(call, path)) return;
-    reply_value(call, to_json(operation(*path)));
+    reply_value(call, path_json(operation(*path)));
   }
 
   template <class Operation>
   static void with_paths(shell::Invocation& call, Operation operation) {
     auto paths = arg<std::vector<std::string>>(call, "paths");
     if (failed(call, paths)) return;
-    reply_value(call, to_json(operation(*paths)));
+    reply_value(call, path_json(operation(*paths)));
   }
 
   void directory(shell::Invocation& call) {
@@ -98,7 +98,7 @@ class PathModule final : public shell::CommandExtension {
     if (failed(call, path)) return;
     auto folder = resolve_directory(*platform_, identifier_, *directory, *path);
     if (!folder) return std::move(call.reply).fail(folder.error());
-    reply_value(call, to_json(folder.value()));
+    reply_value(call, path_json(folder.value()));
   }
 
   std::shared_ptr<const PathPlatform> platform_;

@@ -88,7 +88,7 @@ TEST(PageLimits, ImagesPastThePagesBudgetAreRefused) {
     "huge": "an image may be at most 1024x1024 pixels"})"));
 }
 
-chromium::ChromiumWindow& main_window(AppPage& app) {
+chromium::ChromiumWindow& chromium_main(AppPage& app) {
   return dynamic_cast<chromium::ChromiumWindow&>(*app.host().app().windows().find("main"));
 }
 
@@ -100,7 +100,7 @@ TEST(PageLimits, AListenerThatNeverAnswersYieldsToTheUsersSecondRequest) {
   app.eval(
       "window.asked = 0; __SHELL__.window.getCurrentWindow().onCloseRequested(() => { window.asked++; "
       "return new Promise(() => {}); })");
-  main_window(app).request_close();
+  chromium_main(app).request_close();
   // Asked again and again rather than from inside wait_for's loop: with a handler that never
   // settles, an evaluation started from there does not come back in the development host.
   int polls = 0;
@@ -109,7 +109,7 @@ TEST(PageLimits, AListenerThatNeverAnswersYieldsToTheUsersSecondRequest) {
   ASSERT_EQ(app.eval("window.asked"), json::value(1));
   EXPECT_FALSE(app.page().closed());
   EXPECT_TRUE(bus(app)->awaits_close_answer("main"));
-  main_window(app).request_close();
+  chromium_main(app).request_close();
   EXPECT_TRUE(wait_for([&] { return app.page().closed(); }));
 }
 
@@ -121,7 +121,7 @@ TEST(PageLimits, APageThatPreventsEachTimeKeepsItsWindow) {
       "window.asked = 0; __SHELL__.window.getCurrentWindow().onCloseRequested((e) => { e.preventDefault(); "
       "window.asked++; })");
   for (int round = 1; round <= 3; ++round) {
-    main_window(app).request_close();
+    chromium_main(app).request_close();
     ASSERT_TRUE(wait_for([&] {
       return app.eval("window.asked") == json::value(round) && !bus(app)->awaits_close_answer("main");
     })) << round;

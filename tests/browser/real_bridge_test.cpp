@@ -11,7 +11,7 @@
 namespace velomarch::browser_test {
 namespace {
 
-std::string greeting_for(std::string_view name) {
+std::string greet_reply_for(std::string_view name) {
   const auto outcome = run_app_command("greet", json::value(json::object{{"name", name}}));
   return std::get<wire::CallOutcome::JsonSuccess>(outcome->value).json_text;
 }
@@ -37,12 +37,12 @@ TEST_P(Greet, RepliesAndFailsAsThePageSeesIt) {
 }
 
 const GreetCase kGreetCases[] = {
-    {"Name", "__SHELL__.core.invoke('greet', { name: 'Ada' })", "{\"resolved\":" + greeting_for("Ada") + "}"},
+    {"Name", "__SHELL__.core.invoke('greet', { name: 'Ada' })", "{\"resolved\":" + greet_reply_for("Ada") + "}"},
     {"NameWithQuotesAndControls", "__SHELL__.core.invoke('greet', { name: 'q\"\\\\\\n\\'' })",
-     "{\"resolved\":" + greeting_for("q\"\\\n'") + "}"},
-    {"EmptyName", "__SHELL__.core.invoke('greet', { name: '' })", "{\"resolved\":" + greeting_for("") + "}"},
+     "{\"resolved\":" + greet_reply_for("q\"\\\n'") + "}"},
+    {"EmptyName", "__SHELL__.core.invoke('greet', { name: '' })", "{\"resolved\":" + greet_reply_for("") + "}"},
     {"FurtherKeysIgnored", "__SHELL__.core.invoke('greet', { name: 'Ada', extra: 1 })",
-     "{\"resolved\":" + greeting_for("Ada") + "}"},
+     "{\"resolved\":" + greet_reply_for("Ada") + "}"},
     {"MissingName", "__SHELL__.core.invoke('greet', {})",
      "{\"rejected\":" + invalid_args("command greet missing required key name") + "}"},
     {"WrongCase", "__SHELL__.core.invoke('greet', { Name: 'Ada' })",
@@ -141,7 +141,7 @@ TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
       json::parse(
           R"([["app","core","dpi","event","image","menu","mocks","path","tray","webview","webviewWindow","window"],true])"));
   EXPECT_EQ(app.eval("typeof __SHELL__.opener.openUrl"), json::value("function"));
-  EXPECT_EQ(app.eval("__SHELL__.core.invoke('greet', { name: 'x' })"), json::parse(greeting_for("x")));
+  EXPECT_EQ(app.eval("__SHELL__.core.invoke('greet', { name: 'x' })"), json::parse(greet_reply_for("x")));
   EXPECT_EQ(app.eval(std::string("(") + kFindKeyScript + ")(" + json_quote(app.invoke_key()) + ")"), json::array{});
   // A cross-origin call is preflighted, and the bridge's answer lets it through. (Chromium keeps
   // preflights for a few seconds per address, so the address is one no other call has used.)
@@ -166,7 +166,7 @@ TEST(RealSetUp, InjectsTheGlobalsAndKeepsTheKeyToItself) {
 TEST(CommandKeys, ArriveDecodedWhateverTheirEncoding) {
   AppPage app;
   app.load();
-  const json::value greeting = json::array{"ok", json::string(greeting_for("Ada"))};
+  const json::value greeting = json::array{"ok", json::string(greet_reply_for("Ada"))};
   for (const char* path : {"greet", "%67reet", "gr%65%65t"}) {
     EXPECT_EQ(app.eval(raw_call(app.invoke_key(), path, R"({"name":"Ada"})")), greeting) << path;
   }
@@ -211,7 +211,7 @@ TEST(WrongInvokeKey, GetsNoReplyOnEitherTransport) {
       raw_call(wrong, "greet", R"({"name":"x"})") +
       ").then(() => states[1] = 'answered', () => states[1] = 'failed'); true");
   // Calls with the right key, made after them on both transports, are answered...
-  EXPECT_EQ(app.eval(message_call(app.invoke_key(), "greet", "{ name: 'x' }")), json::parse(greeting_for("x")));
+  EXPECT_EQ(app.eval(message_call(app.invoke_key(), "greet", "{ name: 'x' }")), json::parse(greet_reply_for("x")));
   EXPECT_EQ(app.eval(raw_call(app.invoke_key(), "greet", R"({"name":"x"})")).at(0), json::value("ok"));
   // ...the dropped ones are not.
   EXPECT_EQ(app.eval("states"), (json::array{"pending", "pending"}));

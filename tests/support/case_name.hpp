@@ -2,7 +2,7 @@
 // Names for the cases of parameterised tests, made from the text that says which case it is, so one
 // case can be run by name (--gtest_filter, ctest -R) and keeps its name from build to build.
 //
-//   INSTANTIATE_TEST_SUITE_P(Cases, UrlText, testing::Values(...),
+//   INSTANTIATE_TEST_SUITE_P(Cases, UrlText, ::testing::Values(...),
 //                            case_names::by([](const TextCase& c) { return c.text; }));
 #include <cstddef>
 #include <map>

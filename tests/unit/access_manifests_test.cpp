@@ -12,7 +12,7 @@
 namespace velomarch::access {
 namespace {
 
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 const ExtensionManifest& manifest(std::string_view key) {
   auto it = manifests().find(key);
@@ -49,7 +49,7 @@ struct CommandCount {
 
 std::ostream& operator<<(std::ostream& os, const CommandCount& c) { return os << c.key; }
 
-class ManifestCommands : public testing::TestWithParam<CommandCount> {};
+class ManifestCommands : public ::testing::TestWithParam<CommandCount> {};
 
 // Each command has exactly an allow- and a deny- rule, named with hyphens, with no scope.
 TEST_P(ManifestCommands, EachCommandHasAnAllowAndADenyRule) {
@@ -79,12 +79,12 @@ TEST_P(ManifestCommands, EachCommandHasAnAllowAndADenyRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ManifestCommands,
-                         testing::Values(CommandCount{"core", 0}, CommandCount{"core:app", 15},
-                                         CommandCount{"core:event", 4}, CommandCount{"core:image", 5},
-                                         CommandCount{"core:menu", 22}, CommandCount{"core:path", 8},
-                                         CommandCount{"core:resources", 1}, CommandCount{"core:tray", 12},
-                                         CommandCount{"core:webview", 18}, CommandCount{"core:window", 78},
-                                         CommandCount{"opener", 3}),
+                         ::testing::Values(CommandCount{"core", 0}, CommandCount{"core:app", 15},
+                                           CommandCount{"core:event", 4}, CommandCount{"core:image", 5},
+                                           CommandCount{"core:menu", 22}, CommandCount{"core:path", 8},
+                                           CommandCount{"core:resources", 1}, CommandCount{"core:tray", 12},
+                                           CommandCount{"core:webview", 18}, CommandCount{"core:window", 78},
+                                           CommandCount{"opener", 3}),
                          case_names::by([](const CommandCount& c) { return c.key; }));
 
 TEST(Manifests, DefaultGroupsKeepTheirStoredOrder) {

@@ -9,7 +9,7 @@
 namespace velomarch::access {
 namespace {
 
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 PermissionRule allow(std::string id, std::string command) {
   PermissionRule r{std::move(id)};
@@ -17,7 +17,7 @@ PermissionRule allow(std::string id, std::string command) {
   return r;
 }
 
-class Resolution : public testing::Test {
+class Resolution : public ::testing::Test {
  protected:
   void SetUp() override {
     ExtensionManifest demo{"core:demo"};

@@ -11,8 +11,8 @@
 namespace velomarch::access {
 namespace {
 
-using testing::ElementsAre;
-using testing::ElementsAreArray;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 std::vector<std::string> keys(std::string_view extension, std::vector<std::string_view> commands) {
   std::vector<std::string> out;
@@ -70,7 +70,7 @@ std::vector<std::string> expected_keys() {
   return all;
 }
 
-class ResolvedTable : public testing::Test {
+class ResolvedTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { table_ = build_access_table(); }
   static std::shared_ptr<const AccessTable> table_;
@@ -121,16 +121,16 @@ TEST_F(ResolvedTable, OpenerGlobalScopeListsTheFourUrlEntriesInOrder) {
   EXPECT_EQ(table_->global_scope("window"), nullptr);
 }
 
-class UngrantedKey : public ResolvedTable, public testing::WithParamInterface<const char*> {};
+class UngrantedKey : public ResolvedTable, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UngrantedKey, HasNoGrant) { EXPECT_EQ(table_->find_allowed(GetParam()), nullptr); }
 
 INSTANTIATE_TEST_SUITE_P(DefinedButNotGranted, UngrantedKey,
-                         testing::Values("plugin:window|start_dragging", "plugin:window|close",
-                                         "plugin:window|set_title", "plugin:webview|create_webview_window",
-                                         "plugin:app|app_hide", "plugin:opener|open_path", "greet",
-                                         "plugin:window|title|extra", "plugin:window", "plugin:Window|title",
-                                         "plugin:core:window|title", "plugin:app|shell-version"),
+                         ::testing::Values("plugin:window|start_dragging", "plugin:window|close",
+                                           "plugin:window|set_title", "plugin:webview|create_webview_window",
+                                           "plugin:app|app_hide", "plugin:opener|open_path", "greet",
+                                           "plugin:window|title|extra", "plugin:window", "plugin:Window|title",
+                                           "plugin:core:window|title", "plugin:app|shell-version"),
                          case_names::by_text());
 
 TEST_F(ResolvedTable, GrantsTheInternalTogglesAndShellVersion) {

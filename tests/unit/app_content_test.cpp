@@ -14,7 +14,7 @@ struct NotFoundCase {
   const char* body;
 };
 
-class AppContentEmptyTable : public testing::TestWithParam<NotFoundCase> {};
+class AppContentEmptyTable : public ::testing::TestWithParam<NotFoundCase> {};
 
 TEST_P(AppContentEmptyTable, AnswersAssetNotFoundWithStatus500) {
   const auto r = serve_app_content(PageAssetTable{}, GetParam().request_path);
@@ -24,12 +24,12 @@ TEST_P(AppContentEmptyTable, AnswersAssetNotFoundWithStatus500) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppContentEmptyTable,
-                         testing::Values(NotFoundCase{"/", "asset not found: index.html"},
-                                         NotFoundCase{"", "asset not found: index.html"},
-                                         NotFoundCase{"/index.html", "asset not found: index.html"},
-                                         NotFoundCase{"/app.js", "asset not found: app.js"},
-                                         NotFoundCase{"/dir/", "asset not found: dir"},
-                                         NotFoundCase{"/a%20b.css", "asset not found: a b.css"}),
+                         ::testing::Values(NotFoundCase{"/", "asset not found: index.html"},
+                                           NotFoundCase{"", "asset not found: index.html"},
+                                           NotFoundCase{"/index.html", "asset not found: index.html"},
+                                           NotFoundCase{"/app.js", "asset not found: app.js"},
+                                           NotFoundCase{"/dir/", "asset not found: dir"},
+                                           NotFoundCase{"/a%20b.css", "asset not found: a b.css"}),
                          case_names::by([](const NotFoundCase& c) { return c.request_path; }));
 
 TEST(AppContent, LookupOrderWithATable) {

@@ -7,7 +7,7 @@
 namespace velomarch {
 namespace {
 
-class ContextTest : public testing::Test {
+class ContextTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ctx_ = new ApplicationContext(build_application_context(PageAssetTable{})); }
   static void TearDownTestSuite() { delete ctx_; }

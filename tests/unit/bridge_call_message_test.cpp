@@ -95,21 +95,21 @@ struct NumberCase {
   const char* read;  // serialised, or the failure text
 };
 
-class JsonNumbers : public testing::TestWithParam<NumberCase> {};
+class JsonNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(JsonNumbers, AreTheNumberWrittenOrRefused) {
   auto v = read_json(GetParam().text);
   EXPECT_EQ(v ? json::serialize(v.value()) : v.error(), GetParam().read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, JsonNumbers,
-    testing::Values(NumberCase{R"({"x":0e400})", R"({"x":0E0})"}, NumberCase{"-0e400", "0E0"},
-                    NumberCase{"0.000e500", "0E0"}, NumberCase{"[1,[0E999]]", "[1,[0E0]]"},
-                    NumberCase{"1e-400", "0E0"}, NumberCase{"1e308", "1E308"},
-                    NumberCase{R"({"x":1e400})", "number out of range"}, NumberCase{"-1e400", "number out of range"},
-                    NumberCase{R"({"a":{"b":[2,1E309]}})", "number out of range"}),
-    case_names::by([](const NumberCase& c) { return std::string_view(c.text); }));
+INSTANTIATE_TEST_SUITE_P(Texts, JsonNumbers,
+                         ::testing::Values(NumberCase{R"({"x":0e400})", R"({"x":0E0})"}, NumberCase{"-0e400", "0E0"},
+                                           NumberCase{"0.000e500", "0E0"}, NumberCase{"[1,[0E999]]", "[1,[0E0]]"},
+                                           NumberCase{"1e-400", "0E0"}, NumberCase{"1e308", "1E308"},
+                                           NumberCase{R"({"x":1e400})", "number out of range"},
+                                           NumberCase{"-1e400", "number out of range"},
+                                           NumberCase{R"({"a":{"b":[2,1E309]}})", "number out of range"}),
+                         case_names::by([](const NumberCase& c) { return std::string_view(c.text); }));
 
 }  // namespace
 }  // namespace velomarch::bridge

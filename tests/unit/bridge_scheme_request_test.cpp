@@ -24,7 +24,7 @@ shell::SchemeRequest valid_request() {
   return r;
 }
 
-struct FailureCase {
+struct SchemeFailureCase {
   std::string name;
   std::function<void(shell::SchemeRequest&)> change;
   std::string expected;
@@ -36,7 +36,7 @@ void set(shell::SchemeRequest& r, const std::string& header, const std::string& 
 void drop(shell::SchemeRequest& r, const std::string& header) { r.headers.erase(header); }
 void body(shell::SchemeRequest& r, const std::string& text) { r.body.assign(text.begin(), text.end()); }
 
-class RequestFailure : public ::testing::TestWithParam<FailureCase> {};
+class RequestFailure : public ::testing::TestWithParam<SchemeFailureCase> {};
 
 TEST_P(RequestFailure, AnswersWithTheFirstFailingCheck) {
   shell::SchemeRequest r = valid_request();
@@ -49,73 +49,75 @@ TEST_P(RequestFailure, AnswersWithTheFirstFailingCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, RequestFailure,
     ::testing::Values(
-        FailureCase{"ContentTypeNotAMediaType", [](auto& r) { set(r, "Content-Type", "json"); },
-                    "unknown content type"},
-        FailureCase{"ContentTypeNoSubtype", [](auto& r) { set(r, "Content-Type", "application/"); },
-                    "unknown content type"},
-        FailureCase{"ContentTypeBadParameter", [](auto& r) { set(r, "Content-Type", "application/json; x"); },
-                    "unknown content type"},
-        FailureCase{"ContentTypeEmpty", [](auto& r) { set(r, "Content-Type", ""); }, "unknown content type"},
-        FailureCase{"ContentTypeBeforeEverythingElse",
-                    [](auto& r) {
-                      set(r, "Content-Type", "??");
-                      r.headers.erase("Shell-Invoke-Key");
-                      r.headers.erase("Origin");
-                    },
-                    "unknown content type"},
-        FailureCase{"KeyMissing", [](auto& r) { drop(r, "Shell-Invoke-Key"); }, "missing Shell-Invoke-Key header"},
-        FailureCase{"KeyNotVisibleAscii", [](auto& r) { set(r, "Shell-Invoke-Key", "k\xc3\xa9y"); },
-                    "Shell invoke key header value must be a string"},
-        FailureCase{"KeyBeforeOrigin",
-                    [](auto& r) {
-                      drop(r, "Shell-Invoke-Key");
-                      drop(r, "Origin");
-                    },
-                    "missing Shell-Invoke-Key header"},
-        FailureCase{"OriginMissing", [](auto& r) { drop(r, "Origin"); }, "missing Origin header"},
-        FailureCase{"OriginNotVisibleAscii", [](auto& r) { set(r, "Origin", "https://a\x01.com"); },
-                    "Origin header value must be a string"},
-        FailureCase{"OriginNotAUrl", [](auto& r) { set(r, "Origin", "app.velomarch.com"); },
-                    "Origin header is not a valid URL"},
-        FailureCase{"OriginNull", [](auto& r) { set(r, "Origin", "null"); }, "Origin header is not a valid URL"},
-        FailureCase{"CallbackMissing", [](auto& r) { drop(r, "Shell-Callback"); }, "missing Shell-Callback header"},
-        FailureCase{"CallbackNotVisibleAscii", [](auto& r) { set(r, "Shell-Callback", "1\x7f"); },
-                    "Shell callback header value must be a string"},
-        FailureCase{"CallbackNegative", [](auto& r) { set(r, "Shell-Callback", "-1"); },
-                    "Shell callback header value must be a numeric string"},
-        FailureCase{"CallbackBeyondU32", [](auto& r) { set(r, "Shell-Callback", "4294967296"); },
-                    "Shell callback header value must be a numeric string"},
-        FailureCase{"CallbackEmpty", [](auto& r) { set(r, "Shell-Callback", ""); },
-                    "Shell callback header value must be a numeric string"},
-        FailureCase{"CallbackLonePlus", [](auto& r) { set(r, "Shell-Callback", "+"); },
-                    "Shell callback header value must be a numeric string"},
-        FailureCase{"CallbackLetter", [](auto& r) { set(r, "Shell-Callback", "12a"); },
-                    "Shell callback header value must be a numeric string"},
-        FailureCase{"CallbackBlank", [](auto& r) { set(r, "Shell-Callback", " 1"); },
-                    "Shell callback header value must be a numeric string"},
-        FailureCase{"CallbackBeforeError",
-                    [](auto& r) {
-                      drop(r, "Shell-Callback");
-                      drop(r, "Shell-Error");
-                    },
-                    "missing Shell-Callback header"},
-        FailureCase{"ErrorMissing", [](auto& r) { drop(r, "Shell-Error"); }, "missing Shell-Error header"},
-        FailureCase{"ErrorNotVisibleAscii", [](auto& r) { set(r, "Shell-Error", "\xff"); },
-                    "Shell error header value must be a string"},
-        FailureCase{"ErrorNotNumeric", [](auto& r) { set(r, "Shell-Error", "0x10"); },
-                    "Shell error header value must be a numeric string"},
-        FailureCase{"BodyTypeNotImplemented", [](auto& r) { set(r, "Content-Type", "text/plain"); },
-                    "content type text/plain is not implemented"},
-        FailureCase{"BodyTypeAsWritten", [](auto& r) { set(r, "Content-Type", "Text/Plain; charset=utf-8"); },
-                    "content type Text/Plain; charset=utf-8 is not implemented"},
-        FailureCase{"BodyNotJson", [](auto& r) { body(r, "{\"name\":"); }, "incomplete JSON"},
-        FailureCase{"BodyTrailingText", [](auto& r) { body(r, "{} x"); }, "extra data"},
-        FailureCase{"BodyLast",
-                    [](auto& r) {
-                      body(r, "{");
-                      set(r, "Shell-Error", "x");
-                    },
-                    "Shell error header value must be a numeric string"}),
+        SchemeFailureCase{"ContentTypeNotAMediaType", [](auto& r) { set(r, "Content-Type", "json"); },
+                          "unknown content type"},
+        SchemeFailureCase{"ContentTypeNoSubtype", [](auto& r) { set(r, "Content-Type", "application/"); },
+                          "unknown content type"},
+        SchemeFailureCase{"ContentTypeBadParameter", [](auto& r) { set(r, "Content-Type", "application/json; x"); },
+                          "unknown content type"},
+        SchemeFailureCase{"ContentTypeEmpty", [](auto& r) { set(r, "Content-Type", ""); }, "unknown content type"},
+        SchemeFailureCase{"ContentTypeBeforeEverythingElse",
+                          [](auto& r) {
+                            set(r, "Content-Type", "??");
+                            r.headers.erase("Shell-Invoke-Key");
+                            r.headers.erase("Origin");
+                          },
+                          "unknown content type"},
+        SchemeFailureCase{"KeyMissing", [](auto& r) { drop(r, "Shell-Invoke-Key"); },
+                          "missing Shell-Invoke-Key header"},
+        SchemeFailureCase{"KeyNotVisibleAscii", [](auto& r) { set(r, "Shell-Invoke-Key", "k\xc3\xa9y"); },
+                          "Shell invoke key header value must be a string"},
+        SchemeFailureCase{"KeyBeforeOrigin",
+                          [](auto& r) {
+                            drop(r, "Shell-Invoke-Key");
+                            drop(r, "Origin");
+                          },
+                          "missing Shell-Invoke-Key header"},
+        SchemeFailureCase{"OriginMissing", [](auto& r) { drop(r, "Origin"); }, "missing Origin header"},
+        SchemeFailureCase{"OriginNotVisibleAscii", [](auto& r) { set(r, "Origin", "https://a\x01.com"); },
+                          "Origin header value must be a string"},
+        SchemeFailureCase{"OriginNotAUrl", [](auto& r) { set(r, "Origin", "app.velomarch.com"); },
+                          "Origin header is not a valid URL"},
+        SchemeFailureCase{"OriginNull", [](auto& r) { set(r, "Origin", "null"); }, "Origin header is not a valid URL"},
+        SchemeFailureCase{"CallbackMissing", [](auto& r) { drop(r, "Shell-Callback"); },
+                          "missing Shell-Callback header"},
+        SchemeFailureCase{"CallbackNotVisibleAscii", [](auto& r) { set(r, "Shell-Callback", "1\x7f"); },
+                          "Shell callback header value must be a string"},
+        SchemeFailureCase{"CallbackNegative", [](auto& r) { set(r, "Shell-Callback", "-1"); },
+                          "Shell callback header value must be a numeric string"},
+        SchemeFailureCase{"CallbackBeyondU32", [](auto& r) { set(r, "Shell-Callback", "4294967296"); },
+                          "Shell callback header value must be a numeric string"},
+        SchemeFailureCase{"CallbackEmpty", [](auto& r) { set(r, "Shell-Callback", ""); },
+                          "Shell callback header value must be a numeric string"},
+        SchemeFailureCase{"CallbackLonePlus", [](auto& r) { set(r, "Shell-Callback", "+"); },
+                          "Shell callback header value must be a numeric string"},
+        SchemeFailureCase{"CallbackLetter", [](auto& r) { set(r, "Shell-Callback", "12a"); },
+                          "Shell callback header value must be a numeric string"},
+        SchemeFailureCase{"CallbackBlank", [](auto& r) { set(r, "Shell-Callback", " 1"); },
+                          "Shell callback header value must be a numeric string"},
+        SchemeFailureCase{"CallbackBeforeError",
+                          [](auto& r) {
+                            drop(r, "Shell-Callback");
+                            drop(r, "Shell-Error");
+                          },
+                          "missing Shell-Callback header"},
+        SchemeFailureCase{"ErrorMissing", [](auto& r) { drop(r, "Shell-Error"); }, "missing Shell-Error header"},
+        SchemeFailureCase{"ErrorNotVisibleAscii", [](auto& r) { set(r, "Shell-Error", "\xff"); },
+                          "Shell error header value must be a string"},
+        SchemeFailureCase{"ErrorNotNumeric", [](auto& r) { set(r, "Shell-Error", "0x10"); },
+                          "Shell error header value must be a numeric string"},
+        SchemeFailureCase{"BodyTypeNotImplemented", [](auto& r) { set(r, "Content-Type", "text/plain"); },
+                          "content type text/plain is not implemented"},
+        SchemeFailureCase{"BodyTypeAsWritten", [](auto& r) { set(r, "Content-Type", "Text/Plain; charset=utf-8"); },
+                          "content type Text/Plain; charset=utf-8 is not implemented"},
+        SchemeFailureCase{"BodyNotJson", [](auto& r) { body(r, "{\"name\":"); }, "incomplete JSON"},
+        SchemeFailureCase{"BodyTrailingText", [](auto& r) { body(r, "{} x"); }, "extra data"},
+        SchemeFailureCase{"BodyLast",
+                          [](auto& r) {
+                            body(r, "{");
+                            set(r, "Shell-Error", "x");
+                          },
+                          "Shell error header value must be a numeric string"}),
     [](const auto& info) { return info.param.name; });
 
 struct AcceptedCase {

@@ -32,7 +32,7 @@ std::string ones(std::size_t n) {
   return out + "]";
 }
 
-struct ThresholdCase {
+struct ChannelThresholdCase {
   std::string name;
   ChannelBody body;
   std::optional<std::uint64_t> index;  // message form when set
@@ -40,7 +40,7 @@ struct ThresholdCase {
   bool parked;
 };
 
-class ChannelThreshold : public ::testing::TestWithParam<ThresholdCase> {};
+class ChannelThreshold : public ::testing::TestWithParam<ChannelThresholdCase> {};
 
 TEST_P(ChannelThreshold, InlineOrParked) {
   ChannelDataQueue queue;
@@ -51,22 +51,23 @@ TEST_P(ChannelThreshold, InlineOrParked) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChannelThreshold,
     ::testing::Values(
-        ThresholdCase{"Json8191MessageInline", json_body(8191), 3,
-                      kRun + "5, { message: " + json_of_size(8191) + ", index: 3 })", false},
-        ThresholdCase{"Json8192MessageParked", json_body(8192), 3, fetch(5, 0, 3), true},
-        ThresholdCase{"Json8191CallbackInline", json_body(8191), std::nullopt, kRun + "5, " + json_of_size(8191) + ")",
-                      false},
-        ThresholdCase{"Json8192CallbackParked", json_body(8192), std::nullopt, fetch(5, 0, std::nullopt), true},
-        ThresholdCase{"JsonNeverWrapped", json_body(8191), std::nullopt, kRun + "5, " + json_of_size(8191) + ")",
-                      false},
-        ThresholdCase{"Bytes1023MessageInline", bytes_body(1023), 0,
-                      kRun + "5, { message: new Uint8Array(" + ones(1023) + ").buffer, index: 0 })", false},
-        ThresholdCase{"Bytes1024MessageParked", bytes_body(1024), 0, fetch(5, 0, 0), true},
-        ThresholdCase{"Bytes1023CallbackInline", bytes_body(1023), std::nullopt,
-                      kRun + "5, new Uint8Array(" + ones(1023) + ").buffer)", false},
-        ThresholdCase{"Bytes1024CallbackParked", bytes_body(1024), std::nullopt, fetch(5, 0, std::nullopt), true},
-        ThresholdCase{"EmptyBytes", bytes_body(0), 0, kRun + "5, { message: new Uint8Array([]).buffer, index: 0 })",
-                      false}),
+        ChannelThresholdCase{"Json8191MessageInline", json_body(8191), 3,
+                             kRun + "5, { message: " + json_of_size(8191) + ", index: 3 })", false},
+        ChannelThresholdCase{"Json8192MessageParked", json_body(8192), 3, fetch(5, 0, 3), true},
+        ChannelThresholdCase{"Json8191CallbackInline", json_body(8191), std::nullopt,
+                             kRun + "5, " + json_of_size(8191) + ")", false},
+        ChannelThresholdCase{"Json8192CallbackParked", json_body(8192), std::nullopt, fetch(5, 0, std::nullopt), true},
+        ChannelThresholdCase{"JsonNeverWrapped", json_body(8191), std::nullopt, kRun + "5, " + json_of_size(8191) + ")",
+                             false},
+        ChannelThresholdCase{"Bytes1023MessageInline", bytes_body(1023), 0,
+                             kRun + "5, { message: new Uint8Array(" + ones(1023) + ").buffer, index: 0 })", false},
+        ChannelThresholdCase{"Bytes1024MessageParked", bytes_body(1024), 0, fetch(5, 0, 0), true},
+        ChannelThresholdCase{"Bytes1023CallbackInline", bytes_body(1023), std::nullopt,
+                             kRun + "5, new Uint8Array(" + ones(1023) + ").buffer)", false},
+        ChannelThresholdCase{"Bytes1024CallbackParked", bytes_body(1024), std::nullopt, fetch(5, 0, std::nullopt),
+                             true},
+        ChannelThresholdCase{"EmptyBytes", bytes_body(0), 0,
+                             kRun + "5, { message: new Uint8Array([]).buffer, index: 0 })", false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Channel, IndexesCountUpAndTheEndEnvelopeCountsTheMessages) {

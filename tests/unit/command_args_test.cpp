@@ -40,7 +40,7 @@ struct ErrorCase {
 
 std::ostream& operator<<(std::ostream& os, const ErrorCase& c) { return os << c.body << " -> " << c.reason; }
 
-class ExtractError : public testing::TestWithParam<ErrorCase> {};
+class ExtractError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ExtractError, NamesKeyCommandAndReason) {
   EXPECT_EQ(GetParam().extract(GetParam().body), wrapped(GetParam().reason));
@@ -55,7 +55,7 @@ std::string error_case_name(const ErrorCase& c) {
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, ExtractError,
-    testing::Values(
+    ::testing::Values(
         ErrorCase{error_of<std::uint8_t>, R"({"v":256})", "invalid value: integer `256`, expected u8"},
         ErrorCase{error_of<std::int8_t>, R"({"v":-129})", "invalid value: integer `-129`, expected i8"},
         ErrorCase{error_of<std::int32_t>, R"({"v":2147483648})", "invalid value: integer `2147483648`, expected i32"},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OtherTypes, ExtractError,
-    testing::Values(
+    ::testing::Values(
         ErrorCase{error_of<std::string>, R"({"v":1})", "invalid type: integer `1`, expected a string"},
         ErrorCase{error_of<std::string_view>, R"({"v":{}})", "invalid type: map, expected a borrowed string"},
         ErrorCase{error_of<bool>, R"({"v":1})", "invalid type: integer `1`, expected a boolean"},
@@ -106,7 +106,7 @@ TEST(ExtractValues, ConvertWhatFits) {
             R"({"a":[1,null]})");
   EXPECT_EQ(json::serialize(*extract_arg<json::value>(args(R"({"v":null})"), "cmd", "v")), "null");
   EXPECT_THAT(*extract_arg<std::vector<std::string>>(args(R"({"v":["a","b"]})"), "cmd", "v"),
-              testing::ElementsAre("a", "b"));
+              ::testing::ElementsAre("a", "b"));
   EXPECT_TRUE(extract_arg<std::vector<int>>(args(R"({"v":[]})"), "cmd", "v")->empty());
 }
 
@@ -157,7 +157,7 @@ struct FloatCase {
 
 std::ostream& operator<<(std::ostream& os, const FloatCase& c) { return os << c.text; }
 
-class FloatDescription : public testing::TestWithParam<FloatCase> {};
+class FloatDescription : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(FloatDescription, ShortestDigitsInTheErrorLayout) {
   EXPECT_EQ(describe_unexpected(json::value(GetParam().value)),
@@ -166,14 +166,14 @@ TEST_P(FloatDescription, ShortestDigitsInTheErrorLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FloatDescription,
-    testing::Values(FloatCase{1.5, "1.5"}, FloatCase{1.0, "1.0"}, FloatCase{-2.5, "-2.5"}, FloatCase{100.0, "100.0"},
-                    FloatCase{0.0, "0.0"}, FloatCase{-0.0, "-0.0"}, FloatCase{0.1, "0.1"}, FloatCase{1e300, "1e300"},
-                    FloatCase{1e15, "1000000000000000.0"}, FloatCase{1e16, "1e16"}, FloatCase{1.5e16, "1.5e16"},
-                    FloatCase{123456.789, "123456.789"}, FloatCase{1e-5, "0.00001"}, FloatCase{1e-6, "1e-6"},
-                    FloatCase{1.2345e-5, "0.000012345"}, FloatCase{1.5e-7, "1.5e-7"}, FloatCase{5e-324, "5e-324"},
-                    FloatCase{1.7976931348623157e308, "1.7976931348623157e308"}, FloatCase{-1e-300, "-1e-300"},
-                    FloatCase{0.30000000000000004, "0.30000000000000004"},
-                    FloatCase{std::numeric_limits<double>::infinity(), "inf"}, FloatCase{NAN, "NaN"}),
+    ::testing::Values(FloatCase{1.5, "1.5"}, FloatCase{1.0, "1.0"}, FloatCase{-2.5, "-2.5"}, FloatCase{100.0, "100.0"},
+                      FloatCase{0.0, "0.0"}, FloatCase{-0.0, "-0.0"}, FloatCase{0.1, "0.1"}, FloatCase{1e300, "1e300"},
+                      FloatCase{1e15, "1000000000000000.0"}, FloatCase{1e16, "1e16"}, FloatCase{1.5e16, "1.5e16"},
+                      FloatCase{123456.789, "123456.789"}, FloatCase{1e-5, "0.00001"}, FloatCase{1e-6, "1e-6"},
+                      FloatCase{1.2345e-5, "0.000012345"}, FloatCase{1.5e-7, "1.5e-7"}, FloatCase{5e-324, "5e-324"},
+                      FloatCase{1.7976931348623157e308, "1.7976931348623157e308"}, FloatCase{-1e-300, "-1e-300"},
+                      FloatCase{0.30000000000000004, "0.30000000000000004"},
+                      FloatCase{std::numeric_limits<double>::infinity(), "inf"}, FloatCase{NAN, "NaN"}),
     case_names::by([](const FloatCase& c) {
       return c.text[0] == '-' ? std::string("minus ") + (c.text + 1) : std::string(c.text);
     }));

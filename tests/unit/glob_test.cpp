@@ -13,7 +13,7 @@ struct GlobCase {
   bool matches;
 };
 
-class GlobMatch : public testing::TestWithParam<GlobCase> {};
+class GlobMatch : public ::testing::TestWithParam<GlobCase> {};
 
 TEST_P(GlobMatch, WholeTextCaseSensitive) {
   const auto& c = GetParam();
@@ -32,28 +32,27 @@ std::string glob_case_name(const GlobCase& c) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GlobMatch,
-    testing::Values(GlobCase{"main", "main", true}, GlobCase{"main", "Main", false}, GlobCase{"main", "main2", false},
-                    GlobCase{"main", "mai", false}, GlobCase{"main", "", false}, GlobCase{"", "", true},
-                    GlobCase{"*", "", true}, GlobCase{"*", "a/b/c", true},
-                    GlobCase{"https://*", "https://x.com/a/b", true}, GlobCase{"https://*", "http://x.com", false},
-                    GlobCase{"mailto:*", "mailto:a@b", true}, GlobCase{"a*b*c", "aXXbYYc", true},
-                    GlobCase{"a*b*c", "aXXbYY", false}, GlobCase{"*.txt", "a.txt.bak", false}, GlobCase{"?", "é", true},
-                    GlobCase{"?", "ab", false}, GlobCase{"w?n", "win", true}, GlobCase{"[abc]x", "bx", true},
-                    GlobCase{"[abc]x", "dx", false}, GlobCase{"[!abc]x", "dx", true}, GlobCase{"[!abc]x", "ax", false},
-                    GlobCase{"[a-c]", "b", true}, GlobCase{"[a-c]", "B", false}, GlobCase{"[]]", "]", true},
-                    GlobCase{"[a-]", "-", true}, GlobCase{"a.b", "aXb", false}, GlobCase{"(x)+", "(x)+", true},
-                    GlobCase{"**", "anything", true}),
+    ::testing::Values(GlobCase{"main", "main", true}, GlobCase{"main", "Main", false}, GlobCase{"main", "main2", false},
+                      GlobCase{"main", "mai", false}, GlobCase{"main", "", false}, GlobCase{"", "", true},
+                      GlobCase{"*", "", true}, GlobCase{"*", "a/b/c", true},
+                      GlobCase{"https://*", "https://x.com/a/b", true}, GlobCase{"https://*", "http://x.com", false},
+                      GlobCase{"mailto:*", "mailto:a@b", true}, GlobCase{"a*b*c", "aXXbYYc", true},
+                      GlobCase{"a*b*c", "aXXbYY", false}, GlobCase{"*.txt", "a.txt.bak", false},
+                      GlobCase{"?", "é", true}, GlobCase{"?", "ab", false}, GlobCase{"w?n", "win", true},
+                      GlobCase{"[abc]x", "bx", true}, GlobCase{"[abc]x", "dx", false}, GlobCase{"[!abc]x", "dx", true},
+                      GlobCase{"[!abc]x", "ax", false}, GlobCase{"[a-c]", "b", true}, GlobCase{"[a-c]", "B", false},
+                      GlobCase{"[]]", "]", true}, GlobCase{"[a-]", "-", true}, GlobCase{"a.b", "aXb", false},
+                      GlobCase{"(x)+", "(x)+", true}, GlobCase{"**", "anything", true}),
     case_names::by(glob_case_name));
 
 // Characters are code points, also when a `*` backtracks over them; an invalid byte is one U+FFFD.
-INSTANTIATE_TEST_SUITE_P(Utf8, GlobMatch,
-                         testing::Values(GlobCase{"*é", "aéé", true}, GlobCase{"*é?", "éaé", false},
-                                         GlobCase{"a*?", "aé", true}, GlobCase{"*z", "é\xFFz", true},
-                                         GlobCase{"?", "\xFF", true}, GlobCase{"??", "\xE2\x9C", true},
-                                         GlobCase{"\xEF\xBF\xBD", "\xFF", true}, GlobCase{"\xFF", "\xEF\xBF\xBD", true},
-                                         GlobCase{"caf\xC3\xA9", "caf\xC3\xA9", true},
-                                         GlobCase{"caf\xC3\xA9", "caf\xC3", false}),
-                         case_names::by(glob_case_name));
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, GlobMatch,
+    ::testing::Values(GlobCase{"*é", "aéé", true}, GlobCase{"*é?", "éaé", false}, GlobCase{"a*?", "aé", true},
+                      GlobCase{"*z", "é\xFFz", true}, GlobCase{"?", "\xFF", true}, GlobCase{"??", "\xE2\x9C", true},
+                      GlobCase{"\xEF\xBF\xBD", "\xFF", true}, GlobCase{"\xFF", "\xEF\xBF\xBD", true},
+                      GlobCase{"caf\xC3\xA9", "caf\xC3\xA9", true}, GlobCase{"caf\xC3\xA9", "caf\xC3", false}),
+    case_names::by(glob_case_name));
 
 TEST(GlobCompile, UnclosedSetIsRejected) {
   EXPECT_FALSE(GlobPattern::compile("[abc"));

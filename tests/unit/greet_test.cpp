@@ -31,7 +31,7 @@ struct GreetOk {
 
 std::ostream& operator<<(std::ostream& os, const GreetOk& c) { return os << c.args; }
 
-class GreetSuccess : public testing::TestWithParam<GreetOk> {};
+class GreetSuccess : public ::testing::TestWithParam<GreetOk> {};
 
 TEST_P(GreetSuccess, RepliesWithTheGreetingAsAJsonString) {
   const auto& c = GetParam();
@@ -48,23 +48,23 @@ TEST_P(GreetSuccess, RepliesWithTheGreetingAsAJsonString) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, GreetSuccess,
-    testing::Values(GreetOk{R"({"name":"Ada"})", "Ada", R"("Hello, Ada! You've been greeted from the native side!")"},
-                    GreetOk{R"({"name":""})", "", R"("Hello, ! You've been greeted from the native side!")"},
-                    GreetOk{R"({"name":"say \"hi\""})", "say \"hi\"",
-                            R"("Hello, say \"hi\"! You've been greeted from the native side!")"},
-                    GreetOk{R"({"name":"back\\slash"})", "back\\slash",
-                            R"("Hello, back\\slash! You've been greeted from the native side!")"},
-                    GreetOk{R"({"name":"line\nbreak\ttab"})", "line\nbreak\ttab",
-                            R"("Hello, line\nbreak\ttab! You've been greeted from the native side!")"},
-                    GreetOk{R"({"name":"nul\u0000bell\u0007"})", std::string("nul\0bell\a", 9), nullptr},
-                    GreetOk{R"({"name":"Zoë 日本 😀"})", "Zoë 日本 😀", nullptr},
-                    GreetOk{R"({"name":"\ud83d\ude00"})", "😀", nullptr},
-                    GreetOk{R"({"name":"</script><script>alert(1)</script>"})", "</script><script>alert(1)</script>",
-                            nullptr},
-                    // Further keys are ignored.
-                    GreetOk{R"({"other":1,"name":"Ada","Name":5})", "Ada", nullptr},
-                    // A duplicate key: the JSON reader keeps the last one.
-                    GreetOk{R"({"name":"first","name":"second"})", "second", nullptr}),
+    ::testing::Values(GreetOk{R"({"name":"Ada"})", "Ada", R"("Hello, Ada! You've been greeted from the native side!")"},
+                      GreetOk{R"({"name":""})", "", R"("Hello, ! You've been greeted from the native side!")"},
+                      GreetOk{R"({"name":"say \"hi\""})", "say \"hi\"",
+                              R"("Hello, say \"hi\"! You've been greeted from the native side!")"},
+                      GreetOk{R"({"name":"back\\slash"})", "back\\slash",
+                              R"("Hello, back\\slash! You've been greeted from the native side!")"},
+                      GreetOk{R"({"name":"line\nbreak\ttab"})", "line\nbreak\ttab",
+                              R"("Hello, line\nbreak\ttab! You've been greeted from the native side!")"},
+                      GreetOk{R"({"name":"nul\u0000bell\u0007"})", std::string("nul\0bell\a", 9), nullptr},
+                      GreetOk{R"({"name":"Zoë 日本 😀"})", "Zoë 日本 😀", nullptr},
+                      GreetOk{R"({"name":"\ud83d\ude00"})", "😀", nullptr},
+                      GreetOk{R"({"name":"</script><script>alert(1)</script>"})", "</script><script>alert(1)</script>",
+                              nullptr},
+                      // Further keys are ignored.
+                      GreetOk{R"({"other":1,"name":"Ada","Name":5})", "Ada", nullptr},
+                      // A duplicate key: the JSON reader keeps the last one.
+                      GreetOk{R"({"name":"first","name":"second"})", "second", nullptr}),
     case_names::by([](const GreetOk& c) { return c.args; }));
 
 TEST(Greet, ControlCharactersLeaveTheReplyAsValidEscapedJson) {
@@ -86,7 +86,7 @@ struct GreetFail {
 
 std::ostream& operator<<(std::ostream& os, const GreetFail& c) { return os << (c.args ? c.args : "<bytes>"); }
 
-class GreetFailure : public testing::TestWithParam<GreetFail> {};
+class GreetFailure : public ::testing::TestWithParam<GreetFail> {};
 
 TEST_P(GreetFailure, FailsWithTheInvalidArgsText) {
   const auto& c = GetParam();
@@ -98,28 +98,28 @@ TEST_P(GreetFailure, FailsWithTheInvalidArgsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, GreetFailure,
-    testing::Values(GreetFail{nullptr,
-                              "command greet expected a value for key name but the IPC call used a bytes payload"},
-                    GreetFail{"{}", "command greet missing required key name"},
-                    GreetFail{R"({"Name":"Ada"})", "command greet missing required key name"},
-                    GreetFail{R"({"name ":"Ada"})", "command greet missing required key name"},
-                    GreetFail{R"(["Ada"])", "command greet missing required key name"},
-                    GreetFail{R"("Ada")", "command greet missing required key name"},
-                    GreetFail{"null", "command greet missing required key name"},
-                    GreetFail{"5", "command greet missing required key name"},
-                    GreetFail{"true", "command greet missing required key name"},
-                    GreetFail{R"({"name":null})", "invalid type: null, expected a borrowed string"},
-                    GreetFail{R"({"name":true})", "invalid type: boolean `true`, expected a borrowed string"},
-                    GreetFail{R"({"name":false})", "invalid type: boolean `false`, expected a borrowed string"},
-                    GreetFail{R"({"name":5})", "invalid type: integer `5`, expected a borrowed string"},
-                    GreetFail{R"({"name":-3})", "invalid type: integer `-3`, expected a borrowed string"},
-                    GreetFail{R"({"name":18446744073709551615})",
-                              "invalid type: integer `18446744073709551615`, expected a borrowed string"},
-                    GreetFail{R"({"name":1.5})", "invalid type: floating point `1.5`, expected a borrowed string"},
-                    GreetFail{R"({"name":1.0})", "invalid type: floating point `1.0`, expected a borrowed string"},
-                    GreetFail{R"({"name":1e300})", "invalid type: floating point `1e300`, expected a borrowed string"},
-                    GreetFail{R"({"name":["Ada"]})", "invalid type: sequence, expected a borrowed string"},
-                    GreetFail{R"({"name":{"first":"Ada"}})", "invalid type: map, expected a borrowed string"}),
+    ::testing::Values(
+        GreetFail{nullptr, "command greet expected a value for key name but the IPC call used a bytes payload"},
+        GreetFail{"{}", "command greet missing required key name"},
+        GreetFail{R"({"Name":"Ada"})", "command greet missing required key name"},
+        GreetFail{R"({"name ":"Ada"})", "command greet missing required key name"},
+        GreetFail{R"(["Ada"])", "command greet missing required key name"},
+        GreetFail{R"("Ada")", "command greet missing required key name"},
+        GreetFail{"null", "command greet missing required key name"},
+        GreetFail{"5", "command greet missing required key name"},
+        GreetFail{"true", "command greet missing required key name"},
+        GreetFail{R"({"name":null})", "invalid type: null, expected a borrowed string"},
+        GreetFail{R"({"name":true})", "invalid type: boolean `true`, expected a borrowed string"},
+        GreetFail{R"({"name":false})", "invalid type: boolean `false`, expected a borrowed string"},
+        GreetFail{R"({"name":5})", "invalid type: integer `5`, expected a borrowed string"},
+        GreetFail{R"({"name":-3})", "invalid type: integer `-3`, expected a borrowed string"},
+        GreetFail{R"({"name":18446744073709551615})",
+                  "invalid type: integer `18446744073709551615`, expected a borrowed string"},
+        GreetFail{R"({"name":1.5})", "invalid type: floating point `1.5`, expected a borrowed string"},
+        GreetFail{R"({"name":1.0})", "invalid type: floating point `1.0`, expected a borrowed string"},
+        GreetFail{R"({"name":1e300})", "invalid type: floating point `1e300`, expected a borrowed string"},
+        GreetFail{R"({"name":["Ada"]})", "invalid type: sequence, expected a borrowed string"},
+        GreetFail{R"({"name":{"first":"Ada"}})", "invalid type: map, expected a borrowed string"}),
     case_names::by([](const GreetFail& c) { return c.args ? c.args : "bytes payload"; }));
 
 TEST(Greet, EmptyBytesPayloadIsStillABytesPayload) {
@@ -130,13 +130,13 @@ TEST(Greet, EmptyBytesPayloadIsStillABytesPayload) {
             "used a bytes payload");
 }
 
-class NotAnAppCommand : public testing::TestWithParam<std::string> {};
+class NotAnAppCommand : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(NotAnAppCommand, IsGivenBack) { EXPECT_FALSE(run_app_command(GetParam(), json_args(R"({"name":"Ada"})"))); }
 
 INSTANTIATE_TEST_SUITE_P(Names, NotAnAppCommand,
-                         testing::Values("Greet", "GREET", "greet ", " greet", "greet\n", "gree", "greets",
-                                         std::string("greet\0", 6), "", "plugin:app|greet", "Plugin:window|title"),
+                         ::testing::Values("Greet", "GREET", "greet ", " greet", "greet\n", "gree", "greets",
+                                           std::string("greet\0", 6), "", "plugin:app|greet", "Plugin:window|title"),
                          case_names::by_text());
 
 TEST(Greet, FailureLeavesLaterCallsUnaffected) {

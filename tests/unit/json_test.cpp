@@ -17,14 +17,14 @@ TEST(JsonQuote, EveryByteAsTheSerializerWritesIt) {
   }
 }
 
-class JsonQuoteText : public testing::TestWithParam<std::string> {};
+class JsonQuoteText : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(JsonQuoteText, AsTheSerializerWritesIt) { EXPECT_EQ(json_quote(GetParam()), serialized(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, JsonQuoteText,
-                         testing::Values("", "Ada Lovelace", "\"", "\\\\", "it's \"quoted\"\n\ttabbed\r\x01\x1f\x7f",
-                                         "caf\xC3\xA9 \xF0\x9F\x98\x80", "bad \xFF byte", std::string("nul\0in", 6),
-                                         "</script>"),
+                         ::testing::Values("", "Ada Lovelace", "\"", "\\\\", "it's \"quoted\"\n\ttabbed\r\x01\x1f\x7f",
+                                           "caf\xC3\xA9 \xF0\x9F\x98\x80", "bad \xFF byte", std::string("nul\0in", 6),
+                                           "</script>"),
                          case_names::by_text());
 
 TEST(JsonEscaped, AppendsTheInsideOfTheLiteral) {

@@ -26,7 +26,7 @@ CommandGrant remote_grant(std::string_view url, std::vector<std::string_view> wi
   return g;
 }
 
-class Authority : public testing::Test {
+class Authority : public ::testing::Test {
  protected:
   static std::shared_ptr<const AccessTable> table(bool app_manifest) {
     AccessTable::GrantMap allowed, denied;

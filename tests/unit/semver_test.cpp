@@ -12,7 +12,7 @@ struct ValidCase {
   SemanticVersion expected;
 };
 
-class SemverValid : public testing::TestWithParam<ValidCase> {};
+class SemverValid : public ::testing::TestWithParam<ValidCase> {};
 
 TEST_P(SemverValid, ParsesAndPrintsBack) {
   auto v = SemanticVersion::parse(GetParam().text);
@@ -22,20 +22,20 @@ TEST_P(SemverValid, ParsesAndPrintsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SemverValid,
-                         testing::Values(ValidCase{"0.1.2", {0, 1, 2, "", ""}},
-                                         ValidCase{"10.20.30", {10, 20, 30, "", ""}},
-                                         ValidCase{"1.0.0-alpha.1", {1, 0, 0, "alpha.1", ""}},
-                                         ValidCase{"1.0.0+build.5", {1, 0, 0, "", "build.5"}},
-                                         ValidCase{"1.0.0-rc.1+0017", {1, 0, 0, "rc.1", "0017"}}),
+                         ::testing::Values(ValidCase{"0.1.2", {0, 1, 2, "", ""}},
+                                           ValidCase{"10.20.30", {10, 20, 30, "", ""}},
+                                           ValidCase{"1.0.0-alpha.1", {1, 0, 0, "alpha.1", ""}},
+                                           ValidCase{"1.0.0+build.5", {1, 0, 0, "", "build.5"}},
+                                           ValidCase{"1.0.0-rc.1+0017", {1, 0, 0, "rc.1", "0017"}}),
                          case_names::by([](const ValidCase& c) { return c.text; }));
 
-class SemverInvalid : public testing::TestWithParam<const char*> {};
+class SemverInvalid : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SemverInvalid, IsRefused) { EXPECT_FALSE(SemanticVersion::parse(GetParam())) << GetParam(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SemverInvalid,
-                         testing::Values("", "0.1", "0.1.2.3", "01.1.2", "0.1.x", "0.1.2-", "0.1.2+", "0.1.2-01",
-                                         "0.1.2-a..b", " 0.1.2", "v0.1.2", "-1.0.0"),
+                         ::testing::Values("", "0.1", "0.1.2.3", "01.1.2", "0.1.x", "0.1.2-", "0.1.2+", "0.1.2-01",
+                                           "0.1.2-a..b", " 0.1.2", "v0.1.2", "-1.0.0"),
                          case_names::by_text());
 
 TEST(Semver, BuildVersionIsTheParsedForm) {

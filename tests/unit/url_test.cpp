@@ -12,7 +12,7 @@ struct OriginCase {
   Origin origin;
 };
 
-class UrlOrigin : public testing::TestWithParam<OriginCase> {};
+class UrlOrigin : public ::testing::TestWithParam<OriginCase> {};
 
 TEST_P(UrlOrigin, FillsInTheDefaultPort) {
   auto u = Url::parse(GetParam().url);
@@ -24,35 +24,35 @@ std::string url_origin_case_name(const OriginCase& c) { return c.url; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrlOrigin,
-    testing::Values(OriginCase{"https://app.velomarch.com/", {"https", "app.velomarch.com", 443}},
-                    OriginCase{"https://app.velomarch.com:443/x?y#z", {"https", "app.velomarch.com", 443}},
-                    OriginCase{"HTTP://App.Velomarch.COM:8080", {"http", "app.velomarch.com", 8080}},
-                    OriginCase{"http://user:pw@ipc.localhost/a", {"http", "ipc.localhost", 80}},
-                    OriginCase{"custom://thing/x", {"custom", "thing", std::nullopt}}),
+    ::testing::Values(OriginCase{"https://app.velomarch.com/", {"https", "app.velomarch.com", 443}},
+                      OriginCase{"https://app.velomarch.com:443/x?y#z", {"https", "app.velomarch.com", 443}},
+                      OriginCase{"HTTP://App.Velomarch.COM:8080", {"http", "app.velomarch.com", 8080}},
+                      OriginCase{"http://user:pw@ipc.localhost/a", {"http", "ipc.localhost", 80}},
+                      OriginCase{"custom://thing/x", {"custom", "thing", std::nullopt}}),
     case_names::by(url_origin_case_name));
 
 // A name whose first labels look like an address is still the whole name; a web URL's host that
 // ends in a number is an IPv4 address in any form browsers accept, and means that address.
 INSTANTIATE_TEST_SUITE_P(
     NumericHosts, UrlOrigin,
-    testing::Values(OriginCase{"https://1.2.3.4/", {"https", "1.2.3.4", 443}},
-                    OriginCase{"https://1.2.3.4:8443/", {"https", "1.2.3.4", 8443}},
-                    OriginCase{"https://1.2.3.4.evil.com/", {"https", "1.2.3.4.evil.com", 443}},
-                    OriginCase{"https://1.2.3.4.evil.com:443/", {"https", "1.2.3.4.evil.com", 443}},
-                    OriginCase{"https://u:p@1.2.3.4.evil.com:81/?q", {"https", "1.2.3.4.evil.com", 81}},
-                    OriginCase{"https://1.2.3.4.evil.com?q", {"https", "1.2.3.4.evil.com", 443}},
-                    OriginCase{"https://1.2.3.4x/", {"https", "1.2.3.4x", 443}},
-                    OriginCase{"https://[::1]/", {"https", "[::1]", 443}},
-                    OriginCase{"https://[::1]:8443/", {"https", "[::1]", 8443}},
-                    OriginCase{"https://0x7f.1/", {"https", "127.0.0.1", 443}},
-                    OriginCase{"https://2130706433/", {"https", "127.0.0.1", 443}},
-                    OriginCase{"https://0177.0.0.01:8443/", {"https", "127.0.0.1", 8443}},
-                    OriginCase{"HTTPS://0X7F.0.0.1./", {"https", "127.0.0.1", 443}},
-                    OriginCase{"https://%31.2.3.4/", {"https", "1.2.3.4", 443}},
-                    OriginCase{"https://0x10/", {"https", "0.0.0.16", 443}},
-                    // Hosts of other schemes are names whatever they look like.
-                    OriginCase{"custom://0x7f.1/", {"custom", "0x7f.1", std::nullopt}},
-                    OriginCase{"custom://1.2.3.4.x/", {"custom", "1.2.3.4.x", std::nullopt}}),
+    ::testing::Values(OriginCase{"https://1.2.3.4/", {"https", "1.2.3.4", 443}},
+                      OriginCase{"https://1.2.3.4:8443/", {"https", "1.2.3.4", 8443}},
+                      OriginCase{"https://1.2.3.4.evil.com/", {"https", "1.2.3.4.evil.com", 443}},
+                      OriginCase{"https://1.2.3.4.evil.com:443/", {"https", "1.2.3.4.evil.com", 443}},
+                      OriginCase{"https://u:p@1.2.3.4.evil.com:81/?q", {"https", "1.2.3.4.evil.com", 81}},
+                      OriginCase{"https://1.2.3.4.evil.com?q", {"https", "1.2.3.4.evil.com", 443}},
+                      OriginCase{"https://1.2.3.4x/", {"https", "1.2.3.4x", 443}},
+                      OriginCase{"https://[::1]/", {"https", "[::1]", 443}},
+                      OriginCase{"https://[::1]:8443/", {"https", "[::1]", 8443}},
+                      OriginCase{"https://0x7f.1/", {"https", "127.0.0.1", 443}},
+                      OriginCase{"https://2130706433/", {"https", "127.0.0.1", 443}},
+                      OriginCase{"https://0177.0.0.01:8443/", {"https", "127.0.0.1", 8443}},
+                      OriginCase{"HTTPS://0X7F.0.0.1./", {"https", "127.0.0.1", 443}},
+                      OriginCase{"https://%31.2.3.4/", {"https", "1.2.3.4", 443}},
+                      OriginCase{"https://0x10/", {"https", "0.0.0.16", 443}},
+                      // Hosts of other schemes are names whatever they look like.
+                      OriginCase{"custom://0x7f.1/", {"custom", "0x7f.1", std::nullopt}},
+                      OriginCase{"custom://1.2.3.4.x/", {"custom", "1.2.3.4.x", std::nullopt}}),
     case_names::by(url_origin_case_name));
 
 TEST(Url, RejectsRelativeAndMalformedText) {
@@ -108,7 +108,7 @@ struct TextCase {
   const char* parsed;
 };
 
-class UrlText : public testing::TestWithParam<TextCase> {};
+class UrlText : public ::testing::TestWithParam<TextCase> {};
 
 // Simple URLs are read without Boost.URL; both ways must give the same text.
 TEST_P(UrlText, IsNormalisedTheSameWayWhateverPathItTakes) {
@@ -119,27 +119,28 @@ TEST_P(UrlText, IsNormalisedTheSameWayWhateverPathItTakes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrlText,
-    testing::Values(TextCase{"https://app.velomarch.com", "https://app.velomarch.com/"},
-                    TextCase{"HTTPS://App.Velomarch.COM", "https://app.velomarch.com/"},
-                    TextCase{"https://app.velomarch.com:443", "https://app.velomarch.com:443/"},
-                    TextCase{"http://a:", "http://a:/"}, TextCase{"http://a:080", "http://a:080/"},
-                    TextCase{"http://a.", "http://a./"}, TextCase{"http://1.2.3.4", "http://1.2.3.4/"},
-                    TextCase{"http://a_b~c-d", "http://a_b~c-d/"}, TextCase{"http://a/B/./c", "http://a/B/./c"},
-                    TextCase{"http://a//b", "http://a//b"}, TextCase{"custom://Thing", "custom://thing"},
-                    TextCase{"x-y+z.q://a", "x-y+z.q://a"}, TextCase{"ws://h", "ws://h/"},
-                    // These need the full parser.
-                    TextCase{"http://A?x", "http://a/?x"}, TextCase{"http://a#x", "http://a/#x"},
-                    TextCase{"http://u@H", "http://u@h/"}, TextCase{"http://a/%7Ex", "http://a/%7Ex"},
-                    TextCase{"http://", "http:///"}, TextCase{"http://[::1]", "http://[::1]/"},
-                    TextCase{"file:///x", "file:///x"}, TextCase{"custom:x", "custom:x"},
-                    // Names that begin like an address, and addresses written as browsers write them.
-                    TextCase{"https://1.2.3.4.evil.com", "https://1.2.3.4.evil.com/"},
-                    TextCase{"https://1.2.3.4.EVIL.com:443/x", "https://1.2.3.4.evil.com:443/x"},
-                    TextCase{"https://1.2.3.4.ev%69l.com?q", "https://1.2.3.4.evil.com/?q"},
-                    TextCase{"https://0x7f.1/a", "https://127.0.0.1/a"},
-                    TextCase{"http://010.0.0.1", "http://8.0.0.1/"}, TextCase{"https://1.2.3.4./", "https://1.2.3.4/"},
-                    TextCase{"ws://4294967295", "ws://255.255.255.255/"},
-                    TextCase{"custom://0x7f.1", "custom://0x7f.1"}, TextCase{"http://h:65535", "http://h:65535/"}),
+    ::testing::Values(TextCase{"https://app.velomarch.com", "https://app.velomarch.com/"},
+                      TextCase{"HTTPS://App.Velomarch.COM", "https://app.velomarch.com/"},
+                      TextCase{"https://app.velomarch.com:443", "https://app.velomarch.com:443/"},
+                      TextCase{"http://a:", "http://a:/"}, TextCase{"http://a:080", "http://a:080/"},
+                      TextCase{"http://a.", "http://a./"}, TextCase{"http://1.2.3.4", "http://1.2.3.4/"},
+                      TextCase{"http://a_b~c-d", "http://a_b~c-d/"}, TextCase{"http://a/B/./c", "http://a/B/./c"},
+                      TextCase{"http://a//b", "http://a//b"}, TextCase{"custom://Thing", "custom://thing"},
+                      TextCase{"x-y+z.q://a", "x-y+z.q://a"}, TextCase{"ws://h", "ws://h/"},
+                      // These need the full parser.
+                      TextCase{"http://A?x", "http://a/?x"}, TextCase{"http://a#x", "http://a/#x"},
+                      TextCase{"http://u@H", "http://u@h/"}, TextCase{"http://a/%7Ex", "http://a/%7Ex"},
+                      TextCase{"http://", "http:///"}, TextCase{"http://[::1]", "http://[::1]/"},
+                      TextCase{"file:///x", "file:///x"}, TextCase{"custom:x", "custom:x"},
+                      // Names that begin like an address, and addresses written as browsers write them.
+                      TextCase{"https://1.2.3.4.evil.com", "https://1.2.3.4.evil.com/"},
+                      TextCase{"https://1.2.3.4.EVIL.com:443/x", "https://1.2.3.4.evil.com:443/x"},
+                      TextCase{"https://1.2.3.4.ev%69l.com?q", "https://1.2.3.4.evil.com/?q"},
+                      TextCase{"https://0x7f.1/a", "https://127.0.0.1/a"},
+                      TextCase{"http://010.0.0.1", "http://8.0.0.1/"},
+                      TextCase{"https://1.2.3.4./", "https://1.2.3.4/"},
+                      TextCase{"ws://4294967295", "ws://255.255.255.255/"},
+                      TextCase{"custom://0x7f.1", "custom://0x7f.1"}, TextCase{"http://h:65535", "http://h:65535/"}),
     case_names::by([](const TextCase& c) { return c.text; }));
 
 TEST(Url, ResolvesRelativeReferences) {

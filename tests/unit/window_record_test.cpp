@@ -45,7 +45,7 @@ struct AddressCase {
   const char* expected;
 };
 
-class PageAddressResolution : public testing::TestWithParam<AddressCase> {};
+class PageAddressResolution : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(PageAddressResolution, OpensTheExpectedUrl) {
   const auto& c = GetParam();
@@ -56,18 +56,18 @@ TEST_P(PageAddressResolution, OpensTheExpectedUrl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageAddressResolution,
-    testing::Values(AddressCase{"index.html", false, true, "https://app.velomarch.com/"},
-                    AddressCase{"index.htm", false, true, "https://app.velomarch.com/index.htm"},
-                    AddressCase{"/index.html", false, true, "https://app.velomarch.com/index.html"},
-                    AddressCase{"Index.html", false, true, "https://app.velomarch.com/Index.html"},
-                    AddressCase{"sub/page?q=1", false, true, "https://app.velomarch.com/sub/page?q=1"},
-                    AddressCase{"index.html", false, false, "http://shell.localhost/"},
-                    AddressCase{"index.html", true, false, "https://shell.localhost/"},
-                    AddressCase{"about.html", false, false, "http://shell.localhost/about.html"},
-                    AddressCase{"https://other.example/x", false, true, "https://other.example/x"},
-                    AddressCase{"http://other.example/", true, false, "http://other.example/"},
-                    AddressCase{"mailto:someone@example.com", false, true, "mailto:someone@example.com"},
-                    AddressCase{"custom://thing/path", false, true, "custom://thing/path"}),
+    ::testing::Values(AddressCase{"index.html", false, true, "https://app.velomarch.com/"},
+                      AddressCase{"index.htm", false, true, "https://app.velomarch.com/index.htm"},
+                      AddressCase{"/index.html", false, true, "https://app.velomarch.com/index.html"},
+                      AddressCase{"Index.html", false, true, "https://app.velomarch.com/Index.html"},
+                      AddressCase{"sub/page?q=1", false, true, "https://app.velomarch.com/sub/page?q=1"},
+                      AddressCase{"index.html", false, false, "http://shell.localhost/"},
+                      AddressCase{"index.html", true, false, "https://shell.localhost/"},
+                      AddressCase{"about.html", false, false, "http://shell.localhost/about.html"},
+                      AddressCase{"https://other.example/x", false, true, "https://other.example/x"},
+                      AddressCase{"http://other.example/", true, false, "http://other.example/"},
+                      AddressCase{"mailto:someone@example.com", false, true, "mailto:someone@example.com"},
+                      AddressCase{"custom://thing/path", false, true, "custom://thing/path"}),
     case_names::by([](const AddressCase& c) {
       return std::string(c.address) + (c.use_https ? " https" : "") + (c.with_frontend ? "" : " no frontend");
     }));

@@ -17,7 +17,7 @@ struct OnePathCase {
   bool absolute;
 };
 
-class OnePath : public testing::TestWithParam<OnePathCase> {};
+class OnePath : public ::testing::TestWithParam<OnePathCase> {};
 
 TEST_P(OnePath, EveryOperation) {
   const auto& c = GetParam();
@@ -30,7 +30,7 @@ TEST_P(OnePath, EveryOperation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OnePath,
-    testing::Values(
+    ::testing::Values(
         OnePathCase{"", ".", ".", "", "", false}, OnePathCase{"C:", "C:.", "C:", "", "", false},
         OnePathCase{"C:foo", "C:foo", "C:", "foo", "", false}, OnePathCase{"C:\\", "C:\\", "C:\\", "", "", true},
         OnePathCase{"C:/", "C:\\", "C:/", "", "", true},
@@ -69,7 +69,7 @@ struct ManyPathsCase {
   const char* expected;
 };
 
-class Join : public testing::TestWithParam<ManyPathsCase> {};
+class Join : public ::testing::TestWithParam<ManyPathsCase> {};
 
 TEST_P(Join, JoinsThenNormalizes) { EXPECT_EQ(join(GetParam().parts), GetParam().expected); }
 
@@ -82,20 +82,20 @@ std::string parts_case_name(const ManyPathsCase& c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Join,
-                         testing::Values(ManyPathsCase{{}, "."}, ManyPathsCase{{""}, "."}, ManyPathsCase{{"", ""}, "."},
-                                         ManyPathsCase{{"a", "b"}, "a\\b"},
-                                         ManyPathsCase{{"a/", "/b/", "c\\"}, "a\\b\\c\\"},
-                                         ManyPathsCase{{"C:", "x"}, "C:\\x"},
-                                         ManyPathsCase{{"C:\\a", "..", "..", "b"}, "C:\\b"},
-                                         ManyPathsCase{{"//server", "share"}, "\\\\server\\share\\"},
-                                         ManyPathsCase{{"\\\\server", "share", "x"}, "\\\\server\\share\\x"},
-                                         // A share only from the first part.
-                                         ManyPathsCase{{"\\", "\\server\\share"}, "\\server\\share"},
-                                         ManyPathsCase{{"a", "../../b"}, "..\\b"}, ManyPathsCase{{"", "C:"}, "C:."},
-                                         ManyPathsCase{{"a", "", "b"}, "a\\b"}),
+                         ::testing::Values(ManyPathsCase{{}, "."}, ManyPathsCase{{""}, "."},
+                                           ManyPathsCase{{"", ""}, "."}, ManyPathsCase{{"a", "b"}, "a\\b"},
+                                           ManyPathsCase{{"a/", "/b/", "c\\"}, "a\\b\\c\\"},
+                                           ManyPathsCase{{"C:", "x"}, "C:\\x"},
+                                           ManyPathsCase{{"C:\\a", "..", "..", "b"}, "C:\\b"},
+                                           ManyPathsCase{{"//server", "share"}, "\\\\server\\share\\"},
+                                           ManyPathsCase{{"\\\\server", "share", "x"}, "\\\\server\\share\\x"},
+                                           // A share only from the first part.
+                                           ManyPathsCase{{"\\", "\\server\\share"}, "\\server\\share"},
+                                           ManyPathsCase{{"a", "../../b"}, "..\\b"}, ManyPathsCase{{"", "C:"}, "C:."},
+                                           ManyPathsCase{{"a", "", "b"}, "a\\b"}),
                          case_names::by(parts_case_name));
 
-class Resolve : public testing::TestWithParam<ManyPathsCase> {};
+class Resolve : public ::testing::TestWithParam<ManyPathsCase> {};
 
 TEST_P(Resolve, AgainstTheCurrentDirectory) {
   EXPECT_EQ(resolve(GetParam().parts, "C:\\Users\\me\\app"), GetParam().expected);
@@ -103,18 +103,18 @@ TEST_P(Resolve, AgainstTheCurrentDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Resolve,
-    testing::Values(ManyPathsCase{{}, "C:\\Users\\me\\app"}, ManyPathsCase{{""}, "C:\\Users\\me\\app"},
-                    ManyPathsCase{{"a"}, "C:\\Users\\me\\app\\a"}, ManyPathsCase{{"a", "..", ".."}, "C:\\Users\\me"},
-                    ManyPathsCase{{"..\\..\\..\\.."}, "C:\\"}, ManyPathsCase{{"C:\\x", "y"}, "C:\\x\\y"},
-                    ManyPathsCase{{"C:\\x", "\\y"}, "C:\\y"}, ManyPathsCase{{"C:\\x", "D:\\y", "z"}, "D:\\y\\z"},
-                    // Another drive's relative path starts at its root.
-                    ManyPathsCase{{"D:y"}, "D:\\y"}, ManyPathsCase{{"C:\\a", "D:x"}, "D:\\x"},
-                    ManyPathsCase{{"c:y"}, "c:\\Users\\me\\app\\y"},
-                    ManyPathsCase{{"d:\\a", "c:b"}, "c:\\Users\\me\\app\\b"},
-                    ManyPathsCase{{"\\\\server\\share\\a", "..", ".."}, "\\\\server\\share\\"},
-                    ManyPathsCase{{"//server/share", "x/"}, "\\\\server\\share\\x"},
-                    ManyPathsCase{{"a/", "b/"}, "C:\\Users\\me\\app\\a\\b"},
-                    ManyPathsCase{{"C:"}, "C:\\Users\\me\\app"}, ManyPathsCase{{"\\x"}, "C:\\x"}),
+    ::testing::Values(ManyPathsCase{{}, "C:\\Users\\me\\app"}, ManyPathsCase{{""}, "C:\\Users\\me\\app"},
+                      ManyPathsCase{{"a"}, "C:\\Users\\me\\app\\a"}, ManyPathsCase{{"a", "..", ".."}, "C:\\Users\\me"},
+                      ManyPathsCase{{"..\\..\\..\\.."}, "C:\\"}, ManyPathsCase{{"C:\\x", "y"}, "C:\\x\\y"},
+                      ManyPathsCase{{"C:\\x", "\\y"}, "C:\\y"}, ManyPathsCase{{"C:\\x", "D:\\y", "z"}, "D:\\y\\z"},
+                      // Another drive's relative path starts at its root.
+                      ManyPathsCase{{"D:y"}, "D:\\y"}, ManyPathsCase{{"C:\\a", "D:x"}, "D:\\x"},
+                      ManyPathsCase{{"c:y"}, "c:\\Users\\me\\app\\y"},
+                      ManyPathsCase{{"d:\\a", "c:b"}, "c:\\Users\\me\\app\\b"},
+                      ManyPathsCase{{"\\\\server\\share\\a", "..", ".."}, "\\\\server\\share\\"},
+                      ManyPathsCase{{"//server/share", "x/"}, "\\\\server\\share\\x"},
+                      ManyPathsCase{{"a/", "b/"}, "C:\\Users\\me\\app\\a\\b"},
+                      ManyPathsCase{{"C:"}, "C:\\Users\\me\\app"}, ManyPathsCase{{"\\x"}, "C:\\x"}),
     case_names::by(parts_case_name));
 
 // The development host's current directory is a Linux one; it reads as a rooted path.
@@ -129,7 +129,7 @@ struct BasenameCase {
   const char* expected;
 };
 
-class BasenameWithExt : public testing::TestWithParam<BasenameCase> {};
+class BasenameWithExt : public ::testing::TestWithParam<BasenameCase> {};
 
 TEST_P(BasenameWithExt, DropsTheEnding) {
   const auto& c = GetParam();
@@ -138,14 +138,14 @@ TEST_P(BasenameWithExt, DropsTheEnding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BasenameWithExt,
-    testing::Values(BasenameCase{"file.tar.gz", ".gz", "file.tar"}, BasenameCase{"file.tar.gz", ".tar.gz", "file"},
-                    BasenameCase{"file.tar.gz", "gz", "file.tar."}, BasenameCase{"file.tar.gz", ".GZ", "file.tar.gz"},
-                    BasenameCase{"C:\\dir\\x.txt\\", ".txt", "x"}, BasenameCase{".txt", ".txt", ""},
-                    BasenameCase{"a/.txt", ".txt", ".txt"}, BasenameCase{"x.txt", "x.txt", ""},
-                    BasenameCase{"C:x.txt", ".txt", "x"}, BasenameCase{"file", "", "file"},
-                    BasenameCase{"a.b", "c", "a.b"},
-                    // Node answers "C/" and "//" here, keeping separators it drops everywhere else.
-                    BasenameCase{"dir/C/", "xC", "C"}, BasenameCase{"//", "x", ""}),
+    ::testing::Values(BasenameCase{"file.tar.gz", ".gz", "file.tar"}, BasenameCase{"file.tar.gz", ".tar.gz", "file"},
+                      BasenameCase{"file.tar.gz", "gz", "file.tar."}, BasenameCase{"file.tar.gz", ".GZ", "file.tar.gz"},
+                      BasenameCase{"C:\\dir\\x.txt\\", ".txt", "x"}, BasenameCase{".txt", ".txt", ""},
+                      BasenameCase{"a/.txt", ".txt", ".txt"}, BasenameCase{"x.txt", "x.txt", ""},
+                      BasenameCase{"C:x.txt", ".txt", "x"}, BasenameCase{"file", "", "file"},
+                      BasenameCase{"a.b", "c", "a.b"},
+                      // Node answers "C/" and "//" here, keeping separators it drops everywhere else.
+                      BasenameCase{"dir/C/", "xC", "C"}, BasenameCase{"//", "x", ""}),
     case_names::by([](const BasenameCase& c) { return std::string(c.path) + " " + c.ext; }));
 
 }  // namespace

@@ -345,7 +345,7 @@ TEST_F(WebView2WebviewTest, AFailedScriptCompletionKeepsThePageFromLoading) {
       << *webview_->script_failure();
 }
 
-struct FailureCase {
+struct WebviewFailureCase {
   std::string name;
   COREWEBVIEW2_PROCESS_FAILED_KIND kind;
   std::vector<shell::DocumentNumber> notices;  // what the bridge hears: listeners of those documents are gone
@@ -354,7 +354,7 @@ struct FailureCase {
   std::vector<int> recreations;  // the exits count handed to each
 };
 
-class ProcessFailure : public WebView2WebviewTest, public ::testing::WithParamInterface<FailureCase> {};
+class ProcessFailure : public WebView2WebviewTest, public ::testing::WithParamInterface<WebviewFailureCase> {};
 
 TEST_P(ProcessFailure, IsAnsweredAsItsKindNeeds) {
   const auto& c = GetParam();
@@ -374,13 +374,15 @@ TEST_P(ProcessFailure, IsAnsweredAsItsKindNeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ProcessFailure,
     ::testing::Values(
-        FailureCase{"RenderProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, {1}, 1, 0, {}},
-        FailureCase{
+        WebviewFailureCase{
+            "RenderProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, {1}, 1, 0, {}},
+        WebviewFailureCase{
             "RenderProcessUnresponsive", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE, {0}, 0, 0, {}},
-        FailureCase{"BrowserProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, {1}, 0, 1, {1}},
-        FailureCase{
+        WebviewFailureCase{
+            "BrowserProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, {1}, 0, 1, {1}},
+        WebviewFailureCase{
             "FrameRenderProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED, {}, 0, 0, {}},
-        FailureCase{"GpuProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, {}, 0, 0, {}}),
+        WebviewFailureCase{"GpuProcessExited", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED, {}, 0, 0, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WebView2WebviewTest, AFreshControllerAfterTheBrowserExitedGetsScriptsHostsAndTheFirstAddressAgain) {

@@ -38,7 +38,7 @@ ItemState read_item(HMENU menu, UINT position) {
   return {text, info.fType, info.fState, info.hSubMenu, info.hbmpItem};
 }
 
-class Win32MenuTest : public testing::Test {
+class Win32MenuTest : public ::testing::Test {
  protected:
   Win32MenuTest() {
     static const ApplicationContext context = build_application_context(PageAssetTable{});

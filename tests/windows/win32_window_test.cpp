@@ -17,7 +17,7 @@ struct Event {
   json::value payload;
 };
 
-class Win32WindowTest : public testing::Test {
+class Win32WindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<Win32Window> make(WindowRecord record = main_window_record()) {
     static const ApplicationContext context = build_application_context(PageAssetTable{});

@@ -204,7 +204,7 @@ TEST_F(OpenerFiles, ANulIsFoundWhereverItIs) {
   EXPECT_EQ(shell.log, Log{});
 }
 
-struct FallbackCase {
+struct OpenerFallbackCase {
   const char* name;
   const char* first;     // the folder's first path, under the temporary folder
   HRESULT open_result;   // of SHOpenFolderAndSelectItems
@@ -213,10 +213,10 @@ struct FallbackCase {
   bool fails;
 };
 
-class RevealFallback : public OpenerFiles, public ::testing::WithParamInterface<FallbackCase> {};
+class RevealFallback : public OpenerFiles, public ::testing::WithParamInterface<OpenerFallbackCase> {};
 
 TEST_P(RevealFallback, OpensTheFolderAloneOnlyWhenExplorerCannotFindTheItems) {
-  const FallbackCase& c = GetParam();
+  const OpenerFallbackCase& c = GetParam();
   shell.open_results = {c.open_result};
   shell.execute_error = c.execute_error;
   const std::string outcome = reveal({path(c.first), path("\\two\\c.txt")});
@@ -247,14 +247,15 @@ TEST_P(RevealFallback, OpensTheFolderAloneOnlyWhenExplorerCannotFindTheItems) {
 
 INSTANTIATE_TEST_SUITE_P(
     Opener, RevealFallback,
-    ::testing::Values(FallbackCase{"FileNotFoundOpensTheFolder", "\\one\\a.txt",
-                                   HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), 0, "verb=- class=-", false},
-                      FallbackCase{"AsAFolderWhenTheFirstItemIsOne", "\\one\\sub",
-                                   HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), 0, "verb=explore class=folder", false},
-                      FallbackCase{"FallbackFailure", "\\one\\a.txt", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
-                                   ERROR_ACCESS_DENIED, "verb=- class=-", true},
-                      FallbackCase{"OtherFailure", "\\one\\a.txt", E_FAIL, 0, "", true},
-                      FallbackCase{"AccessDenied", "\\one\\a.txt", E_ACCESSDENIED, 0, "", true}),
+    ::testing::Values(OpenerFallbackCase{"FileNotFoundOpensTheFolder", "\\one\\a.txt",
+                                         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), 0, "verb=- class=-", false},
+                      OpenerFallbackCase{"AsAFolderWhenTheFirstItemIsOne", "\\one\\sub",
+                                         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), 0, "verb=explore class=folder",
+                                         false},
+                      OpenerFallbackCase{"FallbackFailure", "\\one\\a.txt", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+                                         ERROR_ACCESS_DENIED, "verb=- class=-", true},
+                      OpenerFallbackCase{"OtherFailure", "\\one\\a.txt", E_FAIL, 0, "", true},
+                      OpenerFallbackCase{"AccessDenied", "\\one\\a.txt", E_ACCESSDENIED, 0, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OpenerFiles, AFolderWithoutAnItemListFailsNamingIt) {

@@ -5,7 +5,7 @@
 namespace velomarch::browser_test {
 namespace {
 
-std::string text(const wire::RawBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string request_text(const wire::RawBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 wire::RawBytes bytes(std::string_view text) { return wire::RawBytes(text.begin(), text.end()); }
 
 std::string header(const wire::HeaderMap& headers, const std::string& name) {
@@ -64,7 +64,7 @@ void FakeNative::on_request(chromium::ChromiumPage&, chromium::InterceptedReques
   call.body = request.body;
   if (call.content_type == "application/json") {
     boost::system::error_code ec;
-    call.payload = request.body.empty() ? json::value(json::object{}) : json::parse(text(request.body), ec);
+    call.payload = request.body.empty() ? json::value(json::object{}) : json::parse(request_text(request.body), ec);
   }
   calls.push_back(call);
   if (call.invoke_key != invoke_key_) return;  // dropped: no reply of any kind

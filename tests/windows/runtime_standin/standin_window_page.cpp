@@ -29,9 +29,9 @@ void record_native_state(HWND window) {
 // Steps run one after another: each starts once the one before has its answer.
 using Step = std::function<void(std::function<void()> next)>;
 
-void run_steps(std::shared_ptr<std::vector<Step>> steps, std::size_t at) {
+void run_page_steps(std::shared_ptr<std::vector<Step>> steps, std::size_t at) {
   if (at >= steps->size()) return;
-  (*steps)[at]([steps, at] { later([steps, at] { run_steps(steps, at + 1); }); });
+  (*steps)[at]([steps, at] { later([steps, at] { run_page_steps(steps, at + 1); }); });
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void play_window_page(const AnsweredIpcCall& ipc, HWND window) {
   call("plugin:window|title", R"({"label":"nowhere"})");
   call("plugin:window|internal_toggle_maximize", R"({"label":"nowhere"})");
   steps->push_back([](std::function<void()>) { record("Page: window page done"); });
-  run_steps(steps, 0);
+  run_page_steps(steps, 0);
 }
 
 }  // namespace velomarch::standin
