@@ -1,5 +1,7 @@
 #include "access/permission_check.hpp"
 
+#include "wire/wire_names.hpp"
+
 namespace velomarch::access {
 namespace {
 
@@ -35,7 +37,7 @@ std::variant<Dispatch, Refusal> check_call(const PermissionAuthority& authority,
   // Without an application manifest the application's own commands are open to local pages.
   const bool application_pass =
       !extension && origin == CallOrigin::Kind::Local && !authority.has_application_manifest();
-  if (!application_pass && !grants && request.command != kChannelFetchCommand)
+  if (!application_pass && !grants && request.command != wire::kFetchChannelDataCommand)
     return Refusal{"Command " + std::string(request.command) + " not allowed by ACL"};
 
   if (extension) return extension_dispatch(request.command, std::move(grants));

@@ -82,7 +82,4 @@ std::variant<Dispatch, Refusal> check_call(const PermissionAuthority& authority,
 // "Command {} not found" with the given name.
 std::string not_found_message(std::string_view name);
 
-// The bridge's channel-data fetch, which passes whatever the table says.
-inline constexpr std::string_view kChannelFetchCommand = "plugin:__SHELL_CHANNEL__|fetch";
-
 }  // namespace velomarch::access

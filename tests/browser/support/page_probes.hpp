@@ -16,8 +16,9 @@ inline constexpr const char* kFindKeyScript = R"JS((key) => {
     seen.add(value);
     queue.push([value, path]);
   };
-  while (queue.length > 0 && seen.size < 200000) {
-    const [object, path] = queue.shift();
+  // Walked by index: shifting a queue of many thousand entries costs more than the search.
+  for (let next = 0; next < queue.length && seen.size < 200000; next += 1) {
+    const [object, path] = queue[next];
     if (typeof object === 'function') {
       try { look(Function.prototype.toString.call(object), path + '#source'); } catch (_) {}
     }
